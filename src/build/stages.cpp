@@ -1,0 +1,77 @@
+// QuorvelGBA build - the stage table, runstage and the run of the whole tool.
+#include "build/stages.h"
+
+#include "build/errorcheck.h"
+#include "console/colors.h"
+#include "console/console.h"
+
+namespace {
+
+// Old products go first, every one of them and not only main's, so that a diagnosis never
+// finds a file left from an earlier run.
+constexpr const char* cleanup[] = {"del *.gba>nul", "del *.o>nul", "del *.elf>nul",
+                                   "del *.sav>nul"};
+
+constexpr const char* title = "QuorvelGBA v1.9c";
+
+constexpr const char* banner[] = {
+    "Quorvel GBA - one-step GBA ROM builder, made by the QuorvelGBA developers.",
+    "For this tool to work properly, your GBA Projects must all be organized in folders.",
+    "The source file MUST be named 'main.c.'",
+};
+constexpr int bannergap = 4;
+
+constexpr unsigned int stagewait = 3000;
+
+constexpr const char* fixup = "C:\\devkitadv\\tools\\gbafix main.gba";
+
+}  // namespace
+
+const buildstage stages[3] = {
+    {"The ROM source code is being checked. Please wait a moment...",
+     "C:\\devkitadv\\bin\\gcc -c -O3 -mthumb-interwork main.c",
+     "No errors were found. In the process, an .O file was created.", codeerrorcheck},
+    {"Making an .elf file from the .o file...",
+     "C:\\devkitadv\\bin\\gcc -marm -mthumb-interwork -o main.elf main.o "
+     "C:\\devkitadv\\lib\\gcc-lib\\arm-agb-elf\\3.2.2\\include\\gba_multiboot.o",
+     "ELF Built! \x02", elferrorcheck},
+    {"Making GBA ROM file from the .elf file...",
+     "C:\\devkitadv\\bin\\objcopy -O binary main.elf main.gba", "ROM Built! \x02",
+     gbaerrorcheck},
+};
+
+bool runstage(const buildstage& stage) {
+  setcolor(announcecolor);
+  writeline(stage.announcement);
+  // The stage colour is set before the wait so that the command's own output, warnings
+  // and errors alike, is drawn in it.
+  setcolor(stagecolor);
+  sleepms(stagewait);
+  if (runcommand(stage.command) == 0) {
+    setcolor(successcolor);
+    writeline(stage.success);
+    writeempty();
+    return true;
+  }
+  stage.diagnosis();
+  return false;
+}
+
+int runbuild() {
+  for (const char* command : cleanup) runcommand(command);
+  settitle(title);
+  clearconsole("CLS");
+  setcolor(bannercolor);
+  for (const char* line : banner) writeline(line);
+  for (int i = 0; i < bannergap; ++i) writeempty();
+
+  bool ok = true;
+  for (const buildstage& stage : stages) ok = runstage(stage) && ok;
+  // No colour of its own: the fix-up prints in whatever the last stage left.
+  ok = runcommand(fixup) == 0 && ok;
+
+  setcolor(closingcolor);
+  waitkey("PAUSE");
+  clearconsole("cls");
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,37 @@
+// QuorvelGBA console - colours, message lines, title, clearing, key prompts and commands.
+//
+// These free functions are everything the build pipeline knows of the platform. Each
+// platform's backend file defines the primitives below and the build links exactly one of
+// them; the tests link a recording backend in their place.
+#pragma once
+
+#include <cstdint>
+
+/// Sets the console text attribute; everything written or run afterwards is drawn in it,
+/// the tool's own lines and the output of the commands it runs. Never reports failure.
+void setcolor(std::uint16_t attribute);
+
+/// Writes a message line: the text, a line feed, and a flush of standard output.
+void writeline(const char* text);
+
+/// Writes an empty line: a single line feed, with no flush of its own.
+void writeempty();
+
+/// Sets the console window title; a failure is ignored.
+void settitle(const char* title);
+
+/// Hands one command line, unchanged, to the command interpreter, waits for it to finish
+/// and returns its exit status (0 is success; an interpreter that cannot start is non-zero).
+int runcommand(const char* line);
+
+/// Waits the given number of milliseconds.
+void sleepms(unsigned int milliseconds);
+
+/// Prepares the process's standard streams and signals before anything is written or run.
+void consolestart();
+
+/// Clears the console with the interpreter's clear command ("CLS" or "cls"); status ignored.
+void clearconsole(const char* command);
+
+/// Waits for a key with the interpreter's pause command ("pause" or "PAUSE"); status ignored.
+void waitkey(const char* command);
