@@ -1,0 +1,320 @@
+// QuorvelGBA console - the POSIX stand-in for cmd.exe: del, cls, pause and programs.
+#include "console/interp-posix.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+extern char** environ;
+
+namespace {
+
+bool isblank(char c) { return c == ' ' || c == '\t'; }
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameword(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool isdrivepath(std::string_view word) {
+  return word.size() >= 3 && ((word[0] >= 'A' && word[0] <= 'Z') || (word[0] >= 'a' && word[0] <= 'z')) &&
+         word[1] == ':' && word[2] == '\\';
+}
+
+void complain(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+
+}  // namespace
+
+parsedline parseline(std::string_view line) {
+  parsedline parsed;
+  std::string word;
+  bool inword = false;
+  bool quoted = false;
+  auto endword = [&] {
+    if (inword) parsed.words.push_back(word);
+    word.clear();
+    inword = false;
+  };
+  std::size_t i = 0;
+  while (i < line.size()) {
+    char c = line[i];
+    if (c == '"') {
+      quoted = !quoted;
+      inword = true;
+      ++i;
+    } else if (quoted) {
+      word += c;
+      ++i;
+    } else if (isblank(c)) {
+      endword();
+      ++i;
+    } else if (c == '>') {
+      // A lone 1 or 2 right before the '>' names the stream, as in 2>nul.
+      int stream = 1;
+      if (inword && (word == "1" || word == "2")) {
+        stream = word[0] - '0';
+        word.clear();
+        inword = false;
+      }
+      endword();
+      ++i;
+      if (i < line.size() && line[i] == '>') ++i;
+      while (i < line.size() && isblank(line[i])) ++i;
+      std::size_t start = i;
+      while (i < line.size() && !isblank(line[i]) && line[i] != '>' && line[i] != '<' &&
+             line[i] != '|' && line[i] != '&') {
+        ++i;
+      }
+      std::string_view target = line.substr(start, i - start);
+      if (!sameword(target, "nul")) {
+        parsed.error = "Only redirection to nul is understood here: " + std::string(line);
+        return parsed;
+      }
+      (stream == 1 ? parsed.stdoutnul : parsed.stderrnul) = true;
+    } else if (c == '<' || c == '|' || c == '&') {
+      parsed.error = std::string("'") + c + "' is not understood here: " + std::string(line);
+      return parsed;
+    } else {
+      word += c;
+      inword = true;
+      ++i;
+    }
+  }
+  endword();
+  return parsed;
+}
+
+bool wildmatch(std::string_view pattern, std::string_view name) {
+  // Iterative match with one back-track point: the last '*' seen.
+  std::size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || lower(pattern[p]) == lower(name[n]))) {
+      ++p;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+std::string mapdrive(const std::string& word, const std::string& drivec) {
+  if (!isdrivepath(word) || lower(word[0]) != 'c' || drivec.empty()) return word;
+  std::string mapped = drivec;
+  if (!mapped.empty() && mapped.back() == '/') mapped.pop_back();
+  for (std::size_t i = 2; i < word.size(); ++i) mapped += word[i] == '\\' ? '/' : word[i];
+  return mapped;
+}
+
+std::string drivecfolder() {
+  const char* configured = std::getenv("QUORVELGBA_DRIVE_C");
+  if (configured != nullptr && *configured != '\0') return configured;
+  char exe[PATH_MAX];
+  ssize_t size = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (size <= 0) return {};
+  std::filesystem::path bin(std::string(exe, static_cast<std::size_t>(size)));
+  return (bin.parent_path().parent_path() / "lib" / "quorvelgba" / "c").string();
+}
+
+int deletematching(const std::vector<std::string>& patterns) {
+  for (const std::string& pattern : patterns) {
+    if (pattern.find_first_of("/\\:") != std::string::npos) {
+      complain("The filename, directory name, or volume label syntax is incorrect.");
+      continue;
+    }
+    DIR* dir = opendir(".");
+    if (dir == nullptr) {
+      complain(std::string("del: cannot read the current folder: ") + std::strerror(errno));
+      continue;
+    }
+    // Names are gathered first so that deleting never disturbs the listing.
+    std::vector<std::string> names;
+    while (dirent* entry = readdir(dir)) {
+      std::string_view name = entry->d_name;
+      if (name != "." && name != ".." && wildmatch(pattern, name)) names.emplace_back(name);
+    }
+    int fd = dirfd(dir);
+    bool found = false;
+    for (const std::string& name : names) {
+      struct stat info;
+      if (fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) continue;
+      found = true;
+      if (unlinkat(fd, name.c_str(), 0) != 0) {
+        complain("Could not delete " + name + ": " + std::strerror(errno));
+      }
+    }
+    closedir(dir);
+    if (!found) {
+      std::error_code ignored;
+      complain("Could Not Find " + (std::filesystem::current_path(ignored) / pattern).string());
+    }
+  }
+  return 0;
+}
+
+int pauseforkey(bool quiet) {
+  if (!quiet) {
+    std::fputs("Press any key to continue . . . ", stdout);
+    std::fflush(stdout);
+  }
+  unsigned char key = 0;
+  termios saved;
+  if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0) {
+    // One keystroke, no echo, no Enter. Signals are off while waiting so that Ctrl-C
+    // arrives as a key; the terminal is restored before it is acted on.
+    termios raw = saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    ssize_t got;
+    do {
+      got = read(STDIN_FILENO, &key, 1);
+    } while (got < 0 && errno == EINTR);
+    if (got == 1 && key == 0x1B) {
+      // The rest of an escape sequence (an arrow or function key) belongs to this key.
+      raw.c_cc[VMIN] = 0;
+      tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+      unsigned char rest[16];
+      while (read(STDIN_FILENO, rest, sizeof rest) > 0) {
+      }
+    }
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    if (got == 1 && (saved.c_lflag & ISIG) && key == saved.c_cc[VINTR]) {
+      std::fputs("^C\n", stdout);
+      std::fflush(stdout);
+      raise(SIGINT);
+    }
+  } else {
+    ssize_t got;
+    do {
+      got = read(STDIN_FILENO, &key, 1);
+    } while (got < 0 && errno == EINTR);
+  }
+  if (!quiet) {
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
+int clearscreen() {
+  if (isatty(STDOUT_FILENO)) {
+    // Home, erase the screen (in the current colour), erase the scroll-back.
+    std::fputs("\x1b[H\x1b[2J\x1b[3J", stdout);
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
+int runprogram(const parsedline& line, const std::string& drivec) {
+  const std::string& program = line.words.front();
+  std::vector<std::string> args;
+  args.reserve(line.words.size());
+  for (const std::string& word : line.words) args.push_back(mapdrive(word, drivec));
+  std::string path = args.front();
+  bool named = path.find_first_of("/\\") != std::string::npos;
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attr);
+  if (line.stdoutnul) {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  }
+  if (line.stderrnul) {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
+  // The tool ignores SIGPIPE for itself; a program gets the default, and no blocked signal.
+  sigset_t defaults, none;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  pid_t pid = 0;
+  int failed = named ? posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ)
+                     : posix_spawnp(&pid, path.c_str(), &actions, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  if (failed == ENOENT || failed == ENOTDIR) {
+    complain("'" + program +
+             "' is not recognized as an internal or external command, operable program or "
+             "batch file.");
+    return 9009;
+  }
+  if (failed == EACCES) {
+    complain("Access is denied: '" + program + "'");
+    return 1;
+  }
+  if (failed != 0) {
+    complain("posix_spawn " + path + ": " + std::strerror(failed));
+    return 1;
+  }
+  int status = 0;
+  pid_t waited;
+  do {
+    waited = waitpid(pid, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  if (waited < 0) {
+    complain(std::string("waitpid: ") + std::strerror(errno));
+    return 1;
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return 1;
+}
+
+int interpret(const char* line) {
+  parsedline parsed = parseline(line);
+  if (!parsed.error.empty()) {
+    complain(parsed.error);
+    return 1;
+  }
+  if (parsed.words.empty()) return 0;
+  const std::string& verb = parsed.words.front();
+  std::vector<std::string> rest(parsed.words.begin() + 1, parsed.words.end());
+  if (sameword(verb, "del") || sameword(verb, "erase")) {
+    if (rest.empty()) {
+      complain("The syntax of the command is incorrect.");
+      return 1;
+    }
+    return deletematching(rest);
+  }
+  if (sameword(verb, "cls")) return parsed.stdoutnul ? 0 : clearscreen();
+  if (sameword(verb, "pause")) return pauseforkey(parsed.stdoutnul);
+  return runprogram(parsed, drivecfolder());
+}

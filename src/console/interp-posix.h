@@ -1,0 +1,56 @@
+// QuorvelGBA console - the POSIX stand-in for the Windows command interpreter.
+//
+// The tool hands command lines written for cmd.exe to `runcommand`; here they are read by
+// this small interpreter instead, which understands what the tool passes: `del`, `cls`,
+// `pause`, and programs named by drive paths such as C:\devkitadv\bin\gcc. No command line
+// ever reaches /bin/sh.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// A command line taken apart: its words, without quotes, and where its output goes.
+struct parsedline {
+  std::vector<std::string> words;  ///< program or built-in first, then its arguments
+  bool stdoutnul = false;          ///< `>nul` or `1>nul`: standard output is discarded
+  bool stderrnul = false;          ///< `2>nul`: standard error is discarded
+  std::string error;               ///< non-empty when the line uses what is not understood
+};
+
+/// Splits a command line as cmd does: blanks separate words, double quotes group them
+/// (and are removed), and `>nul`, `1>nul`, `2>nul` (also with `>>`) are redirections
+/// wherever they stand. Pipes, `&`, `<` and redirections to anything but nul are refused.
+parsedline parseline(std::string_view line);
+
+/// True when `name` matches the wildcard `pattern` (`*` any run, `?` one character),
+/// ignoring the case of ASCII letters as Windows does.
+bool wildmatch(std::string_view pattern, std::string_view name);
+
+/// Maps a drive path (`C:\dir\file`, drive letter in any case) to the host path below
+/// `drivec`, with backslashes turned to slashes. Any other word comes back unchanged, and
+/// so does a path on a drive other than C, which has no folder of its own.
+std::string mapdrive(const std::string& word, const std::string& drivec);
+
+/// The host folder that stands in for drive C: QUORVELGBA_DRIVE_C when set, otherwise
+/// ../lib/quorvelgba/c beside the folder of the running executable.
+std::string drivecfolder();
+
+/// `del PATTERN...`: deletes the regular files and symbolic links (never their targets)
+/// of the current folder whose names match; never a directory, never outside the folder.
+/// Returns 0, as cmd does, also when nothing matched.
+int deletematching(const std::vector<std::string>& patterns);
+
+/// `pause`: prints cmd's prompt (unless `quiet`), waits for one key, then a line feed.
+int pauseforkey(bool quiet);
+
+/// `cls`: clears the terminal and its scroll-back and homes the cursor; nothing when
+/// standard output is no terminal.
+int clearscreen();
+
+/// Runs a program: maps drive paths in its words, starts it directly and waits.
+/// Returns its exit status, 9009 when it does not exist, 128 + N when signal N killed it.
+int runprogram(const parsedline& line, const std::string& drivec);
+
+/// Interprets one command line and returns its exit status.
+int interpret(const char* line);
