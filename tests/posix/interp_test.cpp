@@ -1,0 +1,283 @@
+// QuorvelGBA tests - the POSIX stand-in for cmd.exe: parsing, matching, del and programs.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/interp-posix.h"
+#include "console/sgr-posix.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder that the test works in; the previous working folder comes back after.
+class tempfolder {
+ public:
+  tempfolder() {
+    char name[] = "/tmp/quorvelgba-test-XXXXXX";
+    path_ = mkdtemp(name);
+    previous_ = fs::current_path();
+    fs::current_path(path_);
+  }
+  ~tempfolder() {
+    fs::current_path(previous_);
+    fs::remove_all(path_);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+  fs::path previous_;
+};
+
+void writefile(const fs::path& path, const std::string& text, bool executable = false) {
+  if (path.has_parent_path()) fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+  if (executable) fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+}
+
+std::string readfile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::set<std::string> entries(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// Sends one standard stream to a file while `action` runs, and returns what it wrote.
+template <typename F>
+std::string capture(int fd, F action) {
+  std::fflush(nullptr);
+  char name[] = "/tmp/quorvelgba-capture-XXXXXX";
+  int file = mkstemp(name);
+  int saved = dup(fd);
+  dup2(file, fd);
+  action();
+  std::fflush(nullptr);
+  dup2(saved, fd);
+  close(saved);
+  close(file);
+  std::string text = readfile(name);
+  unlink(name);
+  return text;
+}
+
+}  // namespace
+
+TEST(ParseLine, SplitsWordsAndRedirectionsAsCmdDoes) {
+  struct row {
+    const char* line;
+    std::vector<std::string> words;
+    bool stdoutnul;
+    bool stderrnul;
+  };
+  const row rows[] = {
+      {"del *.gba>nul", {"del", "*.gba"}, true, false},
+      {"C:\\devkitadv\\bin\\gcc -c -O3 -mthumb-interwork main.c",
+       {"C:\\devkitadv\\bin\\gcc", "-c", "-O3", "-mthumb-interwork", "main.c"}, false, false},
+      {"  a \t b  ", {"a", "b"}, false, false},
+      {"\"C:\\Program Files\\x\" \"two words\" a\"b c\"d", {"C:\\Program Files\\x", "two words", "ab cd"},
+       false, false},
+      {"\"\" x", {"", "x"}, false, false},
+      {"prog > NUL arg", {"prog", "arg"}, true, false},
+      {"prog 2>nul 1>>nul", {"prog"}, true, true},
+      {"prog a2>nul", {"prog", "a2"}, true, false},
+      {"echo \"a>b\"", {"echo", "a>b"}, false, false},
+      {"", {}, false, false},
+  };
+  for (const row& r : rows) {
+    parsedline parsed = parseline(r.line);
+    EXPECT_EQ(parsed.error, "") << r.line;
+    EXPECT_EQ(parsed.words, r.words) << r.line;
+    EXPECT_EQ(parsed.stdoutnul, r.stdoutnul) << r.line;
+    EXPECT_EQ(parsed.stderrnul, r.stderrnul) << r.line;
+  }
+}
+
+TEST(ParseLine, RefusesWhatItCannotDoFaithfully) {
+  for (const char* line : {"prog > out.txt", "prog < in.txt", "a | b", "a & b", "prog >"}) {
+    EXPECT_NE(parseline(line).error, "") << line;
+  }
+}
+
+TEST(WildMatch, MatchesLikeWindowsIgnoringCase) {
+  struct row {
+    const char* pattern;
+    const char* name;
+    bool match;
+  };
+  const row rows[] = {
+      {"*.gba", "main.gba", true},  {"*.gba", "MAIN.GBA", true},  {"*.GBA", "x.Gba", true},
+      {"*.gba", ".gba", true},      {"*.gba", "a.b.gba", true},   {"*.gba", "main.gbax", false},
+      {"*.gba", "main.gb", false},  {"*.gba", "gba", false},      {"*.o", "-rf .o", true},
+      {"*.o", "main.o.bak", false}, {"m?in.c", "main.c", true},   {"m?in.c", "min.c", false},
+      {"*", "anything", true},      {"*a*b", "xaybzb", true},     {"*a*b", "xaybz", false},
+      {"*.o", "\xC3\xA9t\xC3\xA9.o", true},
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(wildmatch(r.pattern, r.name), r.match) << r.pattern << " ~ " << r.name;
+  }
+}
+
+TEST(MapDrive, TurnsDrivePathsIntoHostPaths) {
+  const std::string drive = "/opt/q/c";
+  struct row {
+    const char* word;
+    std::string mapped;
+  };
+  const row rows[] = {
+      {"C:\\devkitadv\\bin\\gcc", "/opt/q/c/devkitadv/bin/gcc"},
+      {"c:\\devkitadv\\tools\\gbafix", "/opt/q/c/devkitadv/tools/gbafix"},
+      {"C:\\", "/opt/q/c/"},
+      {"D:\\games\\x", "D:\\games\\x"},
+      {"main.c", "main.c"},
+      {"-O3", "-O3"},
+      {"C:relative", "C:relative"},
+      {"xC:\\a", "xC:\\a"},
+  };
+  for (const row& r : rows) EXPECT_EQ(mapdrive(r.word, drive), r.mapped) << r.word;
+  EXPECT_EQ(mapdrive("C:\\a\\b", "/opt/q/c/"), "/opt/q/c/a/b");
+}
+
+TEST(DriveFolder, FollowsTheSettingOrTheExecutable) {
+  setenv("QUORVELGBA_DRIVE_C", "/somewhere/c", 1);
+  EXPECT_EQ(drivecfolder(), "/somewhere/c");
+  unsetenv("QUORVELGBA_DRIVE_C");
+  fs::path exe = fs::read_symlink("/proc/self/exe");
+  EXPECT_EQ(fs::path(drivecfolder()), exe.parent_path().parent_path() / "lib/quorvelgba/c");
+}
+
+TEST(Del, RemovesMatchingFilesAndLinksOnly) {
+  tempfolder folder;
+  fs::path outside = folder.path() / "outside";
+  writefile(outside / "target.o", "keep me");
+  fs::create_directory(folder.path() / "work");
+  fs::current_path(folder.path() / "work");
+  for (const char* name : {"main.o", "OLD.O", "two words.o", "-rf.o", "\xC3\xA9.o", "main.c",
+                           "main.o.bak", "notes.txt"}) {
+    writefile(name, "x");
+  }
+  fs::create_symlink(outside / "target.o", "link.o");
+  fs::create_symlink("/nonexistent/anywhere", "dangling.o");
+  fs::create_directory("dir.o");
+  writefile("dir.o/inner.o", "inside");
+  writefile(outside / "../sibling.o", "sibling");
+
+  std::string errors = capture(2, [] { EXPECT_EQ(interpret("del *.o>nul"), 0); });
+
+  EXPECT_EQ(errors, "");
+  EXPECT_EQ(entries("."), (std::set<std::string>{"main.c", "main.o.bak", "notes.txt", "dir.o"}));
+  EXPECT_EQ(readfile("dir.o/inner.o"), "inside");
+  EXPECT_EQ(readfile(outside / "target.o"), "keep me");
+  EXPECT_EQ(readfile(outside / "../sibling.o"), "sibling");
+}
+
+TEST(Del, SaysWhenNothingMatchesAndNeverLeavesTheFolder) {
+  tempfolder folder;
+  fs::create_directory("sub");
+  writefile("sub/a.o", "x");
+  std::string errors = capture(2, [] {
+    EXPECT_EQ(interpret("del *.sav>nul"), 0);
+    EXPECT_EQ(interpret("del sub\\*.o>nul"), 0);
+    EXPECT_EQ(interpret("del ../*.o>nul"), 0);
+  });
+  EXPECT_NE(errors.find("Could Not Find " + (folder.path() / "*.sav").string()), std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("syntax is incorrect"), std::string::npos) << errors;
+  EXPECT_TRUE(fs::exists("sub/a.o"));
+}
+
+TEST(RunProgram, MapsDrivePathsAndReturnsTheStatus) {
+  tempfolder folder;
+  fs::path drive = folder.path() / "drive";
+  writefile(drive / "tools/show", "#!/bin/sh\nprintf '%s|' \"$@\" > args.txt\nexit 7\n", true);
+  setenv("QUORVELGBA_DRIVE_C", drive.c_str(), 1);
+  int status = interpret("C:\\tools\\show -x C:\\lib\\a.o \"two words\" D:\\b main.c");
+  unsetenv("QUORVELGBA_DRIVE_C");
+  EXPECT_EQ(status, 7);
+  EXPECT_EQ(readfile("args.txt"), "-x|" + (drive / "lib/a.o").string() + "|two words|D:\\b|main.c|");
+}
+
+TEST(RunProgram, ReportsWhatCmdReportsForMissingAndKilledPrograms) {
+  tempfolder folder;
+  fs::path drive = folder.path() / "drive";
+  writefile(drive / "bin/crash", "#!/bin/sh\nkill -9 $$\n", true);
+  writefile(drive / "bin/plain", "no shebang, not executable");
+  setenv("QUORVELGBA_DRIVE_C", drive.c_str(), 1);
+  int missing = 0, killed = 0, denied = 0;
+  std::string errors = capture(2, [&] {
+    missing = interpret("C:\\devkitadv\\bin\\gcc -c main.c");
+    killed = interpret("C:\\bin\\crash");
+    denied = interpret("C:\\bin\\plain");
+  });
+  unsetenv("QUORVELGBA_DRIVE_C");
+  EXPECT_EQ(missing, 9009);
+  EXPECT_NE(errors.find("'C:\\devkitadv\\bin\\gcc' is not recognized as an internal or external "
+                        "command, operable program or batch file.\n"),
+            std::string::npos)
+      << errors;
+  EXPECT_EQ(killed, 128 + 9);
+  EXPECT_NE(denied, 0);
+}
+
+TEST(RunProgram, NulRedirectionDiscardsOnlyWhatItNames) {
+  tempfolder folder;
+  fs::path drive = folder.path() / "drive";
+  writefile(drive / "talk", "#!/bin/sh\necho out\necho err >&2\n", true);
+  setenv("QUORVELGBA_DRIVE_C", drive.c_str(), 1);
+  std::string out, err;
+  err = capture(2, [&] { out = capture(1, [] { EXPECT_EQ(interpret("C:\\talk>nul"), 0); }); });
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "err\n");
+  err = capture(2, [&] { out = capture(1, [] { EXPECT_EQ(interpret("C:\\talk 2>nul"), 0); }); });
+  unsetenv("QUORVELGBA_DRIVE_C");
+  EXPECT_EQ(out, "out\n");
+  EXPECT_EQ(err, "");
+}
+
+TEST(Pause, PromptsAndReturnsAtEndOfInput) {
+  int devnull = open("/dev/null", O_RDONLY);
+  int saved = dup(0);
+  dup2(devnull, 0);
+  std::string out = capture(1, [] {
+    EXPECT_EQ(interpret("pause"), 0);
+    EXPECT_EQ(interpret("PAUSE>nul"), 0);
+    EXPECT_EQ(interpret("cls"), 0);
+  });
+  dup2(saved, 0);
+  close(saved);
+  close(devnull);
+  // Off a terminal, clearing writes nothing.
+  EXPECT_EQ(out, "Press any key to continue . . . \n");
+}
+
+TEST(Sgr, RendersTheSevenAttributes) {
+  struct row {
+    std::uint16_t attribute;
+    const char* escape;
+  };
+  const row rows[] = {
+      {0x6E, "\x1b[0;93;43m"}, {0x09, "\x1b[0;94;40m"}, {0x0C, "\x1b[0;91;40m"},
+      {0x0A, "\x1b[0;92;40m"}, {0x0B, "\x1b[0;96;40m"}, {0x0D, "\x1b[0;95;40m"},
+      {0x5D, "\x1b[0;95;45m"}, {0x00, "\x1b[0;30;40m"}, {0xFF, "\x1b[0;97;107m"},
+  };
+  for (const row& r : rows) EXPECT_EQ(sgr(r.attribute), r.escape) << std::hex << r.attribute;
+}
