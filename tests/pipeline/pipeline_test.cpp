@@ -1,0 +1,246 @@
+// QuorvelGBA tests - the whole run against the recording backend, one scenario per row.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "build/stages.h"
+#include "recorder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using calls = std::vector<std::string>;
+
+const char* const compile = "C:\\devkitadv\\bin\\gcc -c -O3 -mthumb-interwork main.c";
+const char* const link =
+    "C:\\devkitadv\\bin\\gcc -marm -mthumb-interwork -o main.elf main.o "
+    "C:\\devkitadv\\lib\\gcc-lib\\arm-agb-elf\\3.2.2\\include\\gba_multiboot.o";
+const char* const image = "C:\\devkitadv\\bin\\objcopy -O binary main.elf main.gba";
+const char* const fixup = "C:\\devkitadv\\tools\\gbafix main.gba";
+
+std::string quoted(const char* verb, const std::string& text) {
+  return std::string(verb) + " \"" + text + "\"";
+}
+
+calls operator+(calls a, const calls& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// Clean-up, title, clearing, banner: the same in every run.
+calls opening() {
+  return {
+      quoted("run", "del *.gba>nul"),
+      quoted("run", "del *.o>nul"),
+      quoted("run", "del *.elf>nul"),
+      quoted("run", "del *.sav>nul"),
+      quoted("title", "QuorvelGBA v1.9c"),
+      quoted("run", "CLS"),
+      "setcolor(0x6E)",
+      // Line 1 is the tool's own credit line.
+      quoted("line", "Quorvel GBA - one-step GBA ROM builder, made by the QuorvelGBA developers."),
+      quoted("line",
+             "For this tool to work properly, your GBA Projects must all be organized in folders."),
+      quoted("line", "The source file MUST be named 'main.c.'"),
+      "empty",
+      "empty",
+      "empty",
+      "empty",
+  };
+}
+
+calls announce(const char* text, const char* command) {
+  return {"setcolor(0x09)", quoted("line", text), "setcolor(0x0C)", "sleep 3000",
+          quoted("run", command)};
+}
+
+calls passed(const std::string& text) { return {"setcolor(0x0A)", quoted("line", text), "empty"}; }
+
+calls failed(const char* text) {
+  return {"setcolor(0x0B)", quoted("line", text), "setcolor(0x0D)", quoted("run", "pause")};
+}
+
+calls closing() {
+  return {quoted("run", fixup), "setcolor(0x5D)", quoted("run", "PAUSE"), quoted("run", "cls")};
+}
+
+const calls compiling =
+    announce("The ROM source code is being checked. Please wait a moment...", compile);
+const calls linking = announce("Making an .elf file from the .o file...", link);
+const calls imaging = announce("Making GBA ROM file from the .elf file...", image);
+
+const calls compiled = passed("No errors were found. In the process, an .O file was created.");
+const calls linked = passed("ELF Built! \x02");
+const calls imaged = passed("ROM Built! \x02");
+
+const calls nosource = failed("The main.c file doesn't exist. Compilation failed.");
+const calls sourceerrors = failed("Errors were found. The list is above.");
+const calls noobject = failed("The main.o file doesn't exist. Failed to make the main.elf file.");
+const calls objecterrors = failed("There are problems with main.o. Please fix your source code.");
+const calls noelf = failed("The main.elf file doesn't exist. Failed to make the main.elf file.");
+const calls elferrors = failed("There are problems with main.elf. Please fix your source code.");
+
+// What the project folder holds before the run.
+enum class kind { file, empty, directory, danglinglink };
+struct entry {
+  const char* name;
+  kind what;
+};
+
+struct runcase {
+  const char* name;
+  std::vector<entry> folder;
+  scenario commands;
+  calls expected;
+  int status;
+};
+
+// Failures name the row, not its bytes.
+void PrintTo(const runcase& c, std::ostream* out) { *out << c.name; }
+
+const outcome makesobject{0, "main.o"};
+const outcome makeself{0, "main.elf"};
+const outcome makesrom{0, "main.gba"};
+const outcome fails{1};
+
+const entry source{"main.c", kind::file};
+
+std::vector<runcase> runcases() {
+  return {
+      {"success",
+       {source},
+       {{{compile, makesobject}, {link, makeself}, {image, makesrom}, {fixup, {0}}}},
+       opening() + compiling + compiled + linking + linked + imaging + imaged + closing(),
+       0},
+      {"gbafixalonefails",
+       {source},
+       {{{compile, makesobject}, {link, makeself}, {image, makesrom}, {fixup, fails}}},
+       opening() + compiling + compiled + linking + linked + imaging + imaged + closing(),
+       1},
+      {"nosource",
+       {},
+       {{{compile, fails}, {link, fails}, {image, fails}, {fixup, fails}}},
+       opening() + compiling + nosource + linking + noobject + imaging + noelf + closing(),
+       1},
+      {"compileerrors",
+       {source},
+       {{{compile, fails}, {link, fails}, {image, fails}, {fixup, fails}}},
+       opening() + compiling + sourceerrors + linking + noobject + imaging + noelf + closing(),
+       1},
+      {"emptysourcecountspresent",
+       {{"main.c", kind::empty}},
+       {{{compile, fails}, {link, fails}, {image, fails}, {fixup, fails}}},
+       opening() + compiling + sourceerrors + linking + noobject + imaging + noelf + closing(),
+       1},
+      {"linkfails",
+       {source},
+       {{{compile, makesobject}, {link, fails}, {image, fails}, {fixup, fails}}},
+       opening() + compiling + compiled + linking + objecterrors + imaging + noelf + closing(),
+       1},
+      {"imagefails",
+       {source},
+       {{{compile, makesobject}, {link, makeself}, {image, fails}, {fixup, fails}}},
+       opening() + compiling + compiled + linking + linked + imaging + elferrors + closing(),
+       1},
+      // The fix-up finds the image a failed objcopy left behind and succeeds; the run has
+      // still failed.
+      {"imagefailsfixupruns",
+       {source},
+       {{{compile, makesobject}, {link, makeself}, {image, {1, "main.gba"}}, {fixup, {0}}}},
+       opening() + compiling + compiled + linking + linked + imaging + elferrors + closing(),
+       1},
+      // A status is a failure whatever its value: cmd's 9009 for a missing compiler, -1 for
+      // an interpreter that cannot start, a signal's 128 + N.
+      {"toolchainmissing",
+       {source},
+       {{{compile, {9009}}, {link, {9009}}, {image, {9009}}, {fixup, {9009}}}},
+       opening() + compiling + sourceerrors + linking + noobject + imaging + noelf + closing(),
+       1},
+      {"linkerkilled",
+       {source},
+       {{{compile, makesobject}, {link, {128 + 9}}, {image, fails}, {fixup, fails}}},
+       opening() + compiling + compiled + linking + objecterrors + imaging + noelf + closing(),
+       1},
+      // Without an interpreter every command fails, clean-up, clearing and prompts too; the
+      // run goes on through all of it.
+      {"nointerpreter",
+       {source},
+       {{}, -1},
+       opening() + compiling + sourceerrors + linking + noobject + imaging + noelf + closing(),
+       1},
+      // The clean-up never deletes a directory, so one named like a product stays; it is no
+      // input a stage can read.
+      {"directorynamedobject",
+       {source, {"main.o", kind::directory}},
+       {{{compile, fails}, {link, fails}, {image, fails}, {fixup, fails}}},
+       opening() + compiling + sourceerrors + linking + noobject + imaging + noelf + closing(),
+       1},
+      {"directorynamedelf",
+       {source, {"main.elf", kind::directory}},
+       {{{compile, makesobject}, {link, fails}, {image, fails}, {fixup, fails}}},
+       opening() + compiling + compiled + linking + objecterrors + imaging + noelf + closing(),
+       1},
+      // A link to nothing cannot be opened, so the source is missing.
+      {"danglingsourcelink",
+       {{"main.c", kind::danglinglink}},
+       {{{compile, fails}, {link, fails}, {image, fails}, {fixup, fails}}},
+       opening() + compiling + nosource + linking + noobject + imaging + noelf + closing(),
+       1},
+  };
+}
+
+class run : public testing::TestWithParam<runcase> {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "quorvelpipeline-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    home = fs::current_path();
+    fs::current_path(folder);
+    for (const entry& e : GetParam().folder) {
+      switch (e.what) {
+        case kind::file:
+          std::ofstream(e.name) << "int main(void) { return 0; }\n";
+          break;
+        case kind::empty:
+          std::ofstream{e.name};
+          break;
+        case kind::directory:
+          fs::create_directory(e.name);
+          break;
+        case kind::danglinglink:
+          fs::create_symlink("nowhere.c", e.name);
+          break;
+      }
+    }
+  }
+
+  void TearDown() override {
+    fs::current_path(home);
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+
+  fs::path folder;
+  fs::path home;
+};
+
+TEST_P(run, transcript) {
+  const runcase& c = GetParam();
+  record(c.commands);
+  int status = runbuild();
+  EXPECT_EQ(c.expected, transcript());
+  EXPECT_EQ(c.status, status);
+}
+
+INSTANTIATE_TEST_SUITE_P(scenarios, run, testing::ValuesIn(runcases()),
+                         [](const testing::TestParamInfo<runcase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace

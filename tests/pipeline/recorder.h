@@ -1,0 +1,25 @@
+// QuorvelGBA tests - a console backend that records every call instead of making it.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+/// What one command does when the pipeline runs it.
+struct outcome {
+  int status;                ///< the exit status handed back
+  const char* makes = nullptr;  ///< a file it creates in the current folder, as a toolchain would
+};
+
+/// How the commands of one run behave.
+struct scenario {
+  std::map<std::string, outcome> commands;  ///< by exact command line
+  int fallback = 0;  ///< the status of every command not listed (clean-up, clearing, prompts)
+};
+
+/// Starts a fresh recording: empties the transcript and puts `s` in force.
+void record(const scenario& s);
+
+/// Every console call since record(), in order: `setcolor(0x6E)`, `line "..."`, `empty`,
+/// `title "..."`, `run "..."`, `sleep 3000`, `start`.
+const std::vector<std::string>& transcript();
