@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# QuorvelGBA - installs what the test suite needs, builds, and runs the whole suite.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/deps.sh
+install_packages "${test_packages[@]}"
+
+cmake -S . -B build -DQUORVELGBA_TESTS=ON
+cmake --build build -j"$(nproc)"
+# Most end-to-end tests spend their time in the tool's 3-second waits, so more of them run
+# at once than there are cores.
+jobs=$(( $(nproc) * 2 )); [ "$jobs" -ge 8 ] || jobs=8
+ctest --test-dir build -j"$jobs" --output-on-failure
