@@ -1,0 +1,59 @@
+// QuorvelGBA tests - a headless GBA on libmgba: boot an image, run frames, look at it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct mCore;
+
+/// How an image is put into the emulated GBA.
+enum class bootmode {
+  multiboot,  ///< loaded into EWRAM at 0x02000000, as after a multiboot transfer
+  cartridge,  ///< mapped at 0x08000000 as a cartridge ROM
+};
+
+/// One emulated GBA running one image, without a BIOS file (the built-in BIOS skips the
+/// logo check) and without audio or video output beyond the frame buffer.
+class gbarun {
+public:
+  /// Loads `path` in `mode`; on failure ok() is false and error() says why.
+  gbarun(const std::string& path, bootmode mode);
+  ~gbarun();
+  gbarun(const gbarun&) = delete;
+  gbarun& operator=(const gbarun&) = delete;
+
+  /// Whether the image was loaded and the core is ready to run.
+  bool ok() const { return core_ != nullptr; }
+  /// What went wrong when ok() is false.
+  const std::string& error() const { return error_; }
+
+  /// Runs `count` video frames.
+  void frames(unsigned count);
+  /// Reads a halfword from the bus as the CPU would see it.
+  uint16_t read16(uint32_t address);
+  /// Reads a word from the bus.
+  uint32_t read32(uint32_t address);
+  /// The pixel at (x, y) of the last frame as 0xBBGGRR, flag bits removed.
+  uint32_t pixel(unsigned x, unsigned y) const;
+  /// Frame width and height in pixels.
+  unsigned width() const { return width_; }
+  unsigned height() const { return height_; }
+  /// Writes the last frame to `path` as a PNG; false if that failed.
+  bool screenshot(const std::string& path);
+
+private:
+  mCore* core_ = nullptr;
+  std::string error_;
+  unsigned width_ = 0;
+  unsigned height_ = 0;
+  std::vector<uint32_t> video_;
+};
+
+/// The colour a GBA 15-bit BGR value shows as in pixel(), with the top three bits of each
+/// channel kept (the low bits depend on how the emulator widens colours).
+uint32_t gbacolor(uint16_t bgr555);
+
+/// Whether two pixel() values agree in the top five bits of every channel.
+bool samecolor(uint32_t a, uint32_t b);

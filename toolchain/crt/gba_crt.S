@@ -1,0 +1,174 @@
+@ QuorvelGBA toolchain - GBA start-up code: cartridge header, stacks, memory set-up, main.
+@
+@ Assembled twice: with GBA_MULTIBOOT defined it becomes gba_multiboot.o (the image runs
+@ from EWRAM at 0x02000000, see gba_mb.ld); without, gba_cart.o (code runs from the
+@ cartridge at 0x08000000, see gba_cart.ld). Both leave main running in system mode
+@ (which shares the user-mode registers and stack) with IRQs unmasked in the CPU and
+@ the interrupt master enable off, as the BIOS leaves it.
+@
+@ ARMv4T has no blx: every call that may reach Thumb code goes through bx.
+
+	.syntax unified
+	.arch	armv4t
+	.arm
+
+	.section .crt0, "ax", %progbits
+	.align	2
+	.global	_start
+	.type	_start, %function
+_start:
+	@ 0x00: the BIOS jumps here after a cartridge boot.
+	b	rom_entry
+
+	@ 0x04: the header logo, which the BIOS compares before it boots a cartridge.
+	.byte 0x24, 0xff, 0xae, 0x51, 0x69, 0x9a, 0xa2, 0x21, 0x3d, 0x84, 0x82, 0x0a
+	.byte 0x84, 0xe4, 0x09, 0xad, 0x11, 0x24, 0x8b, 0x98, 0xc0, 0x81, 0x7f, 0x21
+	.byte 0xa3, 0x52, 0xbe, 0x19, 0x93, 0x09, 0xce, 0x20, 0x10, 0x46, 0x4a, 0x4a
+	.byte 0xf8, 0x27, 0x31, 0xec, 0x58, 0xc7, 0xe8, 0x33, 0x82, 0xe3, 0xce, 0xbf
+	.byte 0x85, 0xf4, 0xdf, 0x94, 0xce, 0x4b, 0x09, 0xc1, 0x94, 0x56, 0x8a, 0xc0
+	.byte 0x13, 0x72, 0xa7, 0xfc, 0x9f, 0x84, 0x4d, 0x73, 0xa3, 0xca, 0x9a, 0x61
+	.byte 0x58, 0x97, 0xa3, 0x27, 0xfc, 0x03, 0x98, 0x76, 0x23, 0x1d, 0xc7, 0x61
+	.byte 0x03, 0x04, 0xae, 0x56, 0xbf, 0x38, 0x84, 0x00, 0x40, 0xa7, 0x0e, 0xfd
+	.byte 0xff, 0x52, 0xfe, 0x03, 0x6f, 0x95, 0x30, 0xf1, 0x97, 0xfb, 0xc0, 0x85
+	.byte 0x60, 0xd6, 0x80, 0x25, 0xa9, 0x63, 0xbe, 0x03, 0x01, 0x4e, 0x38, 0xe2
+	.byte 0xf9, 0xa2, 0x34, 0xff, 0xbb, 0x3e, 0x03, 0x44, 0x78, 0x00, 0x90, 0xcb
+	.byte 0x88, 0x11, 0x3a, 0x94, 0x65, 0xc0, 0x7c, 0x63, 0x87, 0xf0, 0x3c, 0xaf
+	.byte 0xd6, 0x25, 0xe4, 0x8b, 0x38, 0x0a, 0xac, 0x72, 0x21, 0xd4, 0xf8, 0x07
+
+	@ 0xA0: title (12), game code (4), maker code (2); gbafix may fill them in.
+	.fill	18, 1, 0
+	@ 0xB2: fixed value, 0xB3 unit code, 0xB4 device type, 0xB5..0xBB reserved.
+	.byte	0x96, 0, 0
+	.fill	7, 1, 0
+	@ 0xBC: version. 0xBD: complement of 0xA0..0xBC, so the header is valid even before
+	@ gbafix: -(0x19 + 0x96) mod 256 while the other bytes are zero.
+	.byte	0
+	.byte	(-(0x19 + 0x96)) & 0xff
+	.fill	2, 1, 0
+
+	@ 0xC0: the BIOS jumps here after a multiboot transfer into EWRAM.
+	b	start
+	@ 0xC4: boot mode and slave number, written by the BIOS.
+	.byte	0, 0
+	.fill	26, 1, 0
+	@ 0xE0: joybus boot entry.
+	b	start
+
+rom_entry:
+#ifdef GBA_MULTIBOOT
+	@ A multiboot image that an emulator or flash cart started from cartridge space runs
+	@ at 0x08000000 while it is linked for 0x02000000: copy it to EWRAM first. This code
+	@ is position-independent until the jump into the copy.
+	cmp	pc, #0x08000000
+	blo	start
+	adr	r0, _start
+	ldr	r1, =__image_start
+	ldr	r2, =__image_end
+1:	cmp	r1, r2
+	ldrlo	r3, [r0], #4
+	strlo	r3, [r1], #4
+	blo	1b
+	ldr	r0, =start
+	bx	r0
+#endif
+
+start:
+	@ Interrupt master enable off while the stacks and memory are set up.
+	mov	r0, #0x04000000
+	mov	r1, #0
+	str	r1, [r0, #0x208]
+
+	@ One stack per mode in IWRAM, below the BIOS's work area at 0x03007FF0.
+	msr	cpsr_c, #0xd2		@ IRQ mode, IRQ and FIQ masked
+	ldr	sp, =__sp_irq
+	msr	cpsr_c, #0xd3		@ supervisor mode
+	ldr	sp, =__sp_svc
+	msr	cpsr_c, #0x1f		@ system mode, IRQ unmasked
+	ldr	sp, =__sp_usr
+
+	@ Clear .bss.
+	ldr	r0, =__bss_start
+	ldr	r1, =__bss_end
+	mov	r2, #0
+1:	cmp	r0, r1
+	strlo	r2, [r0], #4
+	blo	1b
+
+	@ Copy initialised data and the IWRAM section from where the image holds them.
+	ldr	r0, =__data_lma
+	ldr	r1, =__data_start
+	ldr	r2, =__data_end
+	bl	copywords
+	ldr	r0, =__iwram_lma
+	ldr	r1, =__iwram_start
+	ldr	r2, =__iwram_end
+	bl	copywords
+
+	@ Constructors of the C library and the program, then main(0, 0).
+	ldr	r3, =__libc_init_array
+	mov	lr, pc
+	bx	r3
+	mov	r0, #0
+	mov	r1, #0
+	ldr	r3, =main
+	mov	lr, pc
+	bx	r3
+
+	@ main returned: stay here with interrupts still served.
+halt:
+	b	halt
+	.size	_start, . - _start
+
+@ copywords(r0 = source, r1 = destination, r2 = destination end): word copy; nothing to
+@ do when the section already sits where it runs.
+	.type	copywords, %function
+copywords:
+	cmp	r0, r1
+	bxeq	lr
+1:	cmp	r1, r2
+	ldrlo	r3, [r0], #4
+	strlo	r3, [r1], #4
+	blo	1b
+	bx	lr
+	.size	copywords, . - copywords
+
+@ newlib's __libc_init_array and __libc_fini_array call these; the program's own
+@ constructors come from .init_array instead.
+	.text
+	.align	2
+	.global	_init
+	.type	_init, %function
+_init:
+	bx	lr
+	.size	_init, . - _init
+	.global	_fini
+	.type	_fini, %function
+_fini:
+	bx	lr
+	.size	_fini, . - _fini
+
+@ void *_sbrk(ptrdiff_t increment): the heap for malloc runs from the end of .bss to
+@ __heap_limit (the end of EWRAM); past that it returns (void *) -1, so malloc returns NULL
+@ instead of handing out memory that does not exist.
+	.global	_sbrk
+	.type	_sbrk, %function
+_sbrk:
+	ldr	r1, =heaptop
+	ldr	r2, [r1]
+	cmp	r2, #0
+	ldreq	r2, =__heap_start
+	add	r3, r2, r0
+	ldr	r12, =__heap_limit
+	cmp	r3, r12
+	mvnhi	r0, #0
+	bxhi	lr
+	str	r3, [r1]
+	mov	r0, r2
+	bx	lr
+	.size	_sbrk, . - _sbrk
+	.ltorg
+
+	.bss
+	.align	2
+heaptop:
+	.space	4

@@ -1,0 +1,80 @@
+#!/bin/sh
+# QuorvelGBA toolchain - devkitadv/bin/gcc: a GBA cross gcc over Debian's arm-none-eabi-gcc.
+#
+# Every run gets the GBA's CPU and the flags below; a link also gets the start-up code and
+# linker script of this toolchain. A link that names gba_multiboot.o makes a multiboot image
+# (EWRAM at 0x02000000); any other link makes a cartridge image (ROM at 0x08000000) with
+# gba_cart.o. Anything that is not a link (-c, -S, -E, -v, --version, ...) is passed on
+# unchanged after the common flags. The support files are found relative to this script, so
+# the build tree and an installed prefix both work.
+
+self=$(readlink -f -- "$0") || exit 1
+root=$(dirname -- "$(dirname -- "$self")")
+support=$root/lib/gba
+
+cc=${QUORVELGBA_ARM_GCC:-arm-none-eabi-gcc}
+if ! command -v "$cc" >/dev/null 2>&1; then
+  echo "gcc: cannot run $cc: install the Debian packages gcc-arm-none-eabi," \
+    "binutils-arm-none-eabi and libnewlib-arm-none-eabi" >&2
+  exit 127
+fi
+
+# Decide whether this run links, and with which layout.
+link=yes
+inputs=no
+multiboot=no
+ownscript=no
+takesvalue=no
+for arg in "$@"; do
+  if [ "$takesvalue" = yes ]; then
+    takesvalue=no
+    [ "$prev" = -T ] && ownscript=yes
+    continue
+  fi
+  case $arg in
+    -c|-S|-E|-M|-MM|-fsyntax-only) link=no ;;
+    -T*) ownscript=yes; [ "$arg" = -T ] && { takesvalue=yes; prev=-T; } ;;
+    -o|-x|-I|-L|-D|-U|-u|-e|-l|-MF|-MT|-MQ|-include|-imacros|-isystem|-idirafter|\
+    -iprefix|-iwithprefix|-iwithprefixbefore|-iquote|-isysroot|-Xlinker|-Xassembler|\
+    -Xpreprocessor|-aux-info|--param|-wrapper)
+      takesvalue=yes; prev=$arg ;;
+    -*) ;;
+    *)
+      inputs=yes
+      [ "$(basename -- "$arg")" = gba_multiboot.o ] && multiboot=yes ;;
+  esac
+done
+# No input files (gcc -v, --version, -print-*): nothing to link.
+[ "$inputs" = yes ] || link=no
+
+# -mcpu=arm7tdmi -mthumb-interwork: the GBA's ARMv4T core; ARM and Thumb code call each
+#   other through bx (ARMv4T has no blx).
+# -fdiagnostics-color=never: messages take the colour of the console they are printed on.
+# Code written for GCC 3.2 drives the hardware through plain, non-volatile pointers such as
+# *(u16*)0x4000000 = 0x403; GCC 12 at -O2/-O3 drops such stores when nothing in the program
+# reads them again, which is always the case for a store before while(1);:
+# -fno-tree-dse: keeps a store that is followed by an endless loop (dead-store elimination
+#   otherwise removes the display set-up of an old main that ends in while(1);).
+# -fno-tree-loop-im: keeps a store inside an endless loop (store motion otherwise sinks it
+#   to the loop's exit, which does not exist, and so drops it: while(1) REG_BG0HOFS = x++;).
+# -fno-tree-loop-distribute-patterns: keeps copy and fill loops as written instead of turning
+#   them into memcpy/memset calls, whose byte stores VRAM and palette RAM do not take.
+# -fcommon: GCC 10 made -fno-common the default; old sources define globals in headers.
+set -- -mcpu=arm7tdmi -mthumb-interwork -fdiagnostics-color=never \
+  -fno-tree-dse -fno-tree-loop-im -fno-tree-loop-distribute-patterns -fcommon "$@"
+
+if [ "$link" = yes ]; then
+  # Our own start-up code instead of newlib's crt0, newlib's libc with its system-call stubs
+  # (libnosys) and libgcc. One read-write-execute segment is what a GBA image is, so ld's
+  # warning about it says nothing here.
+  set -- -nostartfiles --specs=nosys.specs -Wl,--no-warn-rwx-segments "$@"
+  if [ "$ownscript" = no ]; then
+    if [ "$multiboot" = yes ]; then
+      set -- -T "$support/gba_mb.ld" "$@"
+    else
+      set -- -T "$support/gba_cart.ld" "$support/gba_cart.o" "$@"
+    fi
+  fi
+fi
+
+exec "$cc" "$@"
