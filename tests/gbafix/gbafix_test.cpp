@@ -1,0 +1,284 @@
+// gbafix tests - the installed-path program on good and bad files, run as a user would.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "header.h"
+
+namespace {
+
+using bytes = std::vector<unsigned char>;
+
+constexpr uid_t nobody = 65534;
+
+bytes randombytes(std::size_t size, unsigned int seed) {
+  std::mt19937 random(seed);
+  bytes data(size);
+  for (auto& b : data) b = static_cast<unsigned char>(random());
+  return data;
+}
+
+std::string readtext(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bytes readbytes(const std::string& path) {
+  std::string content = readtext(path);
+  return bytes(content.begin(), content.end());
+}
+
+void writebytes(const std::string& path, const bytes& data) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  ASSERT_TRUE(out.good()) << path;
+}
+
+std::string quote(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+struct result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs the program from its drive-C place, in a folder of its own, with no stdin.
+class gbafixrun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char dir[] = "/tmp/gbafix-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    folder = dir;
+    // The unprivileged runs must be able to enter it.
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+  }
+  void TearDown() override {
+    std::string command = "chmod -R u+rwx " + quote(folder) + " && rm -rf " + quote(folder);
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+
+  std::string path(const std::string& name) const { return folder + "/" + name; }
+
+  result run(const std::vector<std::string>& args, bool unprivileged = false) const {
+    std::string command = "cd " + quote(folder) + " && ";
+    if (unprivileged) command += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    command += quote(GBAFIX_PATH);
+    for (const auto& arg : args) command += " " + quote(arg);
+    command += " </dev/null >" + quote(path(".out")) + " 2>" + quote(path(".err"));
+    int status = std::system(command.c_str());
+    result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readtext(path(".out")),
+             readtext(path(".err"))};
+    std::remove(path(".out").c_str());
+    std::remove(path(".err").c_str());
+    return r;
+  }
+
+  /// Runs every bad case of the given kind and checks the file is as it was.
+  void refuses(bool unprivileged) const;
+
+  std::string folder;
+};
+
+bytes fixed(bytes image, const headerfields& fields = {}) {
+  EXPECT_TRUE(fixheader(image.data(), image.size(), fields));
+  return image;
+}
+
+struct goodcase {
+  const char* name;
+  bytes image;
+  std::vector<std::string> options;
+  headerfields fields;  // what the options ask for
+};
+
+TEST_F(gbafixrun, FixesGoodImagesInPlace) {
+  const goodcase cases[] = {
+      {"smallest image", bytes(headersize, 0), {}, {}},
+      {"ROM with a body", randombytes(256 * 1024, 3), {}, {}},
+      {"options", randombytes(0x400, 4), {"-tHELLO", "-cABCE", "-m01", "-r3"},
+       {"HELLO", "ABCE", "01", 3}},
+      {"options after the file", randombytes(0x400, 5), {"main.gba", "-tLATE"},
+       {"LATE", std::nullopt, std::nullopt, std::nullopt}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writebytes(path("main.gba"), c.image);
+    ASSERT_EQ(chmod(path("main.gba").c_str(), 0640), 0);
+    std::vector<std::string> args = c.options;
+    if (std::find(args.begin(), args.end(), "main.gba") == args.end()) args.push_back("main.gba");
+    result r = run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "gbafix: main.gba: header fixed (logo at 0x04, 0x96 at 0xB2, complement " +
+                         [&] {
+                           char hex[8];
+                           std::snprintf(hex, sizeof hex, "0x%02X",
+                                         fixed(c.image, c.fields)[complementoffset]);
+                           return std::string(hex);
+                         }() +
+                         " at 0xBD)\n");
+    bytes after = readbytes(path("main.gba"));
+    ASSERT_EQ(after.size(), c.image.size());
+    EXPECT_EQ(after, fixed(c.image, c.fields));
+    EXPECT_TRUE(std::equal(c.image.begin() + headersize, c.image.end(),
+                           after.begin() + headersize));
+    struct stat info;
+    ASSERT_EQ(stat(path("main.gba").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+  }
+}
+
+TEST_F(gbafixrun, AlreadyFixedImageIsNotWritten) {
+  const bytes image = fixed(randombytes(0x800, 6));
+  writebytes(path("main.gba"), image);
+  // An old time stamp shows whether the file was written again.
+  struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path("main.gba").c_str(), old, 0), 0);
+  result r = run({"main.gba"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "gbafix: main.gba: header already valid (complement " +
+                       [&] {
+                         char hex[8];
+                         std::snprintf(hex, sizeof hex, "0x%02X", image[complementoffset]);
+                         return std::string(hex);
+                       }() +
+                       "), nothing written\n");
+  EXPECT_EQ(readbytes(path("main.gba")), image);
+  struct stat info;
+  ASSERT_EQ(stat(path("main.gba").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mtim.tv_sec, 1000000000);
+}
+
+// The image keeps its identity: a symbolic link still points at it, a hard link still
+// shares it, and it is the same inode afterwards.
+TEST_F(gbafixrun, KeepsLinksAndInode) {
+  const bytes image = randombytes(0x400, 7);
+  writebytes(path("real.gba"), image);
+  ASSERT_EQ(link(path("real.gba").c_str(), path("hard.gba").c_str()), 0);
+  ASSERT_EQ(symlink("real.gba", path("main.gba").c_str()), 0);
+  struct stat before;
+  ASSERT_EQ(stat(path("real.gba").c_str(), &before), 0);
+  result r = run({"main.gba"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  struct stat link, after;
+  ASSERT_EQ(lstat(path("main.gba").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  ASSERT_EQ(stat(path("real.gba").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(readbytes(path("hard.gba")), fixed(image));
+}
+
+struct badcase {
+  const char* name;
+  std::function<void(const std::string& file)> make;  // creates main.gba, or not
+  std::vector<std::string> options;
+  bool unprivileged;  // run as nobody, where the system itself refuses access
+  int status;
+  std::string message;  // the expected end of the first stderr line after "main.gba: "
+};
+
+// Everything a path can show: absent, or its type, mode, owner and bytes.
+std::string snapshot(const std::string& file) {
+  struct stat info;
+  if (lstat(file.c_str(), &info) != 0) return "absent";
+  std::ostringstream out;
+  out << std::oct << info.st_mode << ' ' << std::dec << info.st_uid << ' ' << info.st_size
+      << ' ' << info.st_mtim.tv_sec << '.' << info.st_mtim.tv_nsec;
+  if (S_ISREG(info.st_mode)) {
+    // Root reads it whatever its mode.
+    out << ' ' << readtext(file);
+  } else if (S_ISDIR(info.st_mode)) {
+    out << ' ' << readtext(file + "/inner.gba");
+  }
+  return out.str();
+}
+
+void makeimage(const std::string& file, std::size_t size, mode_t mode, uid_t owner = 0) {
+  writebytes(file, randombytes(size, static_cast<unsigned int>(size)));
+  ASSERT_EQ(chmod(file.c_str(), mode), 0);
+  if (owner != 0) {
+    ASSERT_EQ(chown(file.c_str(), owner, static_cast<gid_t>(-1)), 0);
+  }
+}
+
+const std::string kept = "; the file was not changed\n";
+
+const badcase badcases[] = {
+    {"missing", [](const std::string&) {}, {}, false, 1,
+     "cannot open: No such file or directory\n"},
+    {"directory",
+     [](const std::string& f) {
+       ASSERT_EQ(mkdir(f.c_str(), 0755), 0);
+       writebytes(f + "/inner.gba", bytes(0x200, 1));
+     },
+     {}, false, 1, "is a directory, not an image file" + kept},
+    {"FIFO", [](const std::string& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); }, {}, false, 1,
+     "is not a regular file" + kept},
+    {"empty", [](const std::string& f) { makeimage(f, 0, 0644); }, {}, false, 1,
+     "is 0 bytes long, shorter than the 192-byte GBA header" + kept},
+    {"one byte short", [](const std::string& f) { makeimage(f, headersize - 1, 0644); }, {},
+     false, 1, "is 191 bytes long, shorter than the 192-byte GBA header" + kept},
+    // Refused even for root, who could write it.
+    {"no write permission bit", [](const std::string& f) { makeimage(f, 0x400, 0444); }, {},
+     false, 1, "is read-only (no write permission bit is set)" + kept},
+    {"title too long", [](const std::string& f) { makeimage(f, 0x400, 0644); },
+     {"-tTHIRTEENCHARS"}, false, 2,
+     "-tTHIRTEENCHARS: the title has more than 12 characters" + kept},
+    {"unknown option", [](const std::string& f) { makeimage(f, 0x400, 0644); }, {"-p"}, false,
+     2, "-p: unknown option" + kept},
+    // Owned by root with mode 0644: nobody may read it but not write it.
+    {"read-only to the user", [](const std::string& f) { makeimage(f, 0x400, 0644); }, {}, true,
+     1, "cannot open for reading and writing: Permission denied" + kept},
+    // Owned by nobody with mode 0200: writable but not readable.
+    {"unreadable", [](const std::string& f) { makeimage(f, 0x400, 0200, nobody); }, {}, true, 1,
+     "cannot open for reading and writing: Permission denied" + kept},
+};
+
+void gbafixrun::refuses(bool unprivileged) const {
+  for (const auto& c : badcases) {
+    if (c.unprivileged != unprivileged) continue;
+    SCOPED_TRACE(c.name);
+    const std::string file = path("main.gba");
+    c.make(file);
+    const std::string before = snapshot(file);
+    std::vector<std::string> args = c.options;
+    args.push_back("main.gba");
+    result r = run(args, c.unprivileged);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, "");
+    std::string first = r.err.substr(0, r.err.find('\n') + 1);
+    EXPECT_EQ(first, "gbafix: main.gba: " + c.message);
+    EXPECT_EQ(snapshot(file), before);
+    std::string clean = "chmod -R u+rwx " + quote(file) + " 2>/dev/null; rm -rf " + quote(file);
+    ASSERT_EQ(std::system(clean.c_str()), 0);
+  }
+}
+
+TEST_F(gbafixrun, RefusesBadInputAndLeavesItAsItWas) { refuses(false); }
+
+// The system's own refusals need a user whom permissions bind; as root the program drops
+// to nobody for these.
+TEST_F(gbafixrun, RefusesWhatTheUserMayNotReadOrWrite) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the program as nobody";
+  refuses(true);
+}
+
+}  // namespace
