@@ -1,0 +1,125 @@
+#!/bin/bash
+# QuorvelGBA tests - one project folder built by quorvelgba.exe under Wine's cmd.exe and by
+# the POSIX build, side by side: same stdout, same exit status, same clean-up.
+#   scenario.sh WORK SCENARIO POSIX-TOOL POSIX-DRIVE-C
+# SCENARIO is success (a good main.c), nomain (no main.c) or broken (a compile error).
+set -u
+WORK=$1
+SCENARIO=$2
+POSIXTOOL=$3
+POSIXDRIVEC=$4
+. "$(dirname "$0")/common.sh"
+requiretools
+EXE="$WORK/win/bin/quorvelgba.exe"
+
+failures=0
+fail() {
+  echo "FAIL ($SCENARIO): $*" >&2
+  failures=$((failures + 1))
+}
+
+# The same project folder for both tools: old products of every kind, among files that
+# must survive the clean-up.
+makeproject() {
+  rm -rf "$1"
+  mkdir -p "$1/sub"
+  for old in a.o b.elf x.sav old.gba main.o main.elf main.gba sub/old.gba; do
+    echo "old $old" > "$1/$old"
+  done
+  echo keep > "$1/keep.txt"
+  echo keep > "$1/notes.gb"
+  echo keep > "$1/main.c.txt"
+  case $SCENARIO in
+    success) echo 'int main(void) { return 0; }' > "$1/main.c" ;;
+    broken) printf 'int main(void) {\n  FAKE_COMPILE_ERROR\n}\n' > "$1/main.c" ;;
+    nomain) ;;
+    *) echo "unknown scenario $SCENARIO" >&2; exit 2 ;;
+  esac
+}
+
+run="$WORK/$SCENARIO"
+makeproject "$run/posix"
+makeproject "$run/wine"
+
+# Both run at once: each waits 9 s before its three stage commands. stdout goes through a
+# pipe, stdin is empty so that every key prompt returns at once.
+(cd "$run/posix" &&
+  QUORVELGBA_DRIVE_C="$POSIXDRIVEC" "$POSIXTOOL" < /dev/null 2> ../posix.err | cat > ../posix.out
+  echo "${PIPESTATUS[0]}" > ../posix.status) &
+(cd "$run/wine" &&
+  wine "$EXE" < /dev/null 2> ../wine.err | cat > ../wine.out
+  echo "${PIPESTATUS[0]}" > ../wine.status)
+wait
+
+# Wine's C runtime writes CR LF, and each interpreter has its own pause prompt: Wine's
+# ends without a line feed, the stand-in's with one.
+perl -0pe 's/\r\n/\n/g; s/Press any key to continue\.\.\. /<pause>\n/g' \
+  "$run/wine.out" > "$run/wine.norm"
+perl -0pe 's/Press any key to continue \. \. \. \n/<pause>\n/g' \
+  "$run/posix.out" > "$run/posix.norm"
+
+if ! diff -u --label posix "$run/posix.norm" --label wine "$run/wine.norm"; then
+  fail "the two transcripts differ"
+fi
+if perl -ne 'exit 1 if /\r/' "$run/wine.norm"; then :; else
+  fail "a carriage return that is not part of a line end"
+fi
+
+# A few lines each transcript must hold, so that two equally broken runs cannot agree.
+case $SCENARIO in
+  success)
+    status=0
+    expect=("No errors were found. In the process, an .O file was created."
+            $'ELF Built! \x02' $'ROM Built! \x02' "ROM fixed!")
+    ;;
+  nomain)
+    status=1
+    expect=("The main.c file doesn't exist. Compilation failed."
+            "The main.o file doesn't exist. Failed to make the main.elf file."
+            "The main.elf file doesn't exist. Failed to make the main.elf file.")
+    ;;
+  broken)
+    status=1
+    expect=("main.c:1: error: FAKE_COMPILE_ERROR" "Errors were found. The list is above."
+            "The main.o file doesn't exist. Failed to make the main.elf file.")
+    ;;
+esac
+for line in "${expect[@]}"; do
+  grep -Fqx -- "$line" "$run/wine.norm" || fail "the Wine transcript lacks: $line"
+done
+
+for side in posix wine; do
+  got=$(cat "$run/$side.status")
+  [ "$got" = "$status" ] || fail "$side exit status $got, expected $status"
+  dir="$run/$side"
+  for old in a.o b.elf x.sav old.gba; do
+    [ ! -e "$dir/$old" ] || fail "$side: the clean-up left $old"
+  done
+  for kept in keep.txt notes.gb main.c.txt sub/old.gba; do
+    [ -f "$dir/$kept" ] || fail "$side: the clean-up removed $kept"
+  done
+  for product in main.o main.elf main.gba; do
+    if [ $SCENARIO = success ]; then
+      [ -f "$dir/$product" ] || fail "$side: no $product"
+    else
+      [ ! -e "$dir/$product" ] || fail "$side: $product, from the old run or a failed stage"
+    fi
+  done
+done
+if [ $SCENARIO = success ]; then
+  # The image went through all four tools, in order, from this main.c.
+  printf 'objcopy\ngcc -o\ngcc -c\nint main(void) { return 0; }\nmultiboot\ngbafix\n' \
+    > "$run/expected.gba"
+  for side in posix wine; do
+    cmp -s "$run/expected.gba" "$run/$side/main.gba" || fail "$side: main.gba is not the chain"
+  done
+fi
+
+if [ $failures -ne 0 ]; then
+  for file in posix.err wine.err; do
+    echo "--- $file" >&2
+    cat -A "$run/$file" >&2
+  done
+  exit 1
+fi
+echo "PASS ($SCENARIO)"

@@ -1,0 +1,18 @@
+#!/bin/sh
+# QuorvelGBA tests - fixture: cross-builds quorvelgba.exe and the fake Windows toolchain.
+set -eu
+WORK=$1
+SRC=$2
+. "$(dirname "$0")/common.sh"
+requiretools
+tree="$WORK/win"
+cmake -S "$SRC" -B "$tree" --toolchain "$SRC/cmake/mingw-w64.cmake" -DQUORVELGBA_TESTS=OFF
+cmake --build "$tree" --parallel 4
+test -f "$tree/bin/quorvelgba.exe"
+# The fake tools are built by the compiler the Windows tree was configured with.
+cc=$(sed -n 's/^CMAKE_C_COMPILER:[A-Z]*=//p' "$tree/CMakeCache.txt")
+mkdir -p "$WORK/fake"
+for tool in gcc objcopy gbafix; do
+  "$cc" -std=c99 -Wall -Wextra -Werror -O2 -static -DFAKE_TOOL=fake$tool \
+    -o "$WORK/fake/$tool.exe" "$(dirname "$0")/fake/faketool.c"
+done
