@@ -1,0 +1,52 @@
+#!/bin/bash
+# QuorvelGBA tests - quorvelgba.exe under Wine on a terminal: the window title and every
+# console attribute, at the right moment, as Wine's console draws them.
+#   terminal.sh WORK SCENARIO EXPECTED
+# SCENARIO is success or broken (a compile error); EXPECTED is the tagged transcript.
+set -u
+WORK=$1
+SCENARIO=$2
+EXPECTED=$3
+here=$(dirname "$0")
+. "$here/common.sh"
+requiretools
+if ! command -v script > /dev/null 2>&1; then
+  incirun && { echo "FAIL: script (bsdutils) is missing in CI" >&2; exit 1; }
+  echo "SKIP: script (bsdutils) is missing" >&2
+  exit $SKIP
+fi
+EXE="$WORK/win/bin/quorvelgba.exe"
+
+run="$WORK/terminal-$SCENARIO"
+rm -rf "$run"
+mkdir -p "$run/project"
+case $SCENARIO in
+  success) echo 'int main(void) { return 0; }' > "$run/project/main.c" ;;
+  broken) echo FAKE_COMPILE_ERROR > "$run/project/main.c" ;;
+  *) echo "unknown scenario $SCENARIO" >&2; exit 2 ;;
+esac
+
+# script gives the tool a pseudo-terminal; keys typed ahead answer its key prompts. The
+# typing stays open until the tool is done, since script ends its session at end of input.
+# A wide terminal keeps Wine's console from wrapping the banner.
+cd "$run/project"
+exec 3< <(printf 'abcdefgh'; sleep 60)
+keys=$!
+TERM=xterm SHELL=/bin/sh timeout 60 script -qfec \
+  "stty cols 200 rows 50; exec wine '$EXE'" "$run/typescript" <&3 > /dev/null
+status=$?
+kill "$keys" 2> /dev/null
+exec 3<&-
+
+failures=0
+if [ "$status" -ne "$( [ "$SCENARIO" = success ] && echo 0 || echo 1)" ]; then
+  echo "FAIL ($SCENARIO): exit status $status" >&2
+  failures=1
+fi
+perl "$here/attributes.pl" < "$run/typescript" > "$run/attributes.txt"
+if ! diff -u --label expected "$EXPECTED" --label drawn "$run/attributes.txt"; then
+  echo "FAIL ($SCENARIO): the attributes drawn differ" >&2
+  failures=1
+fi
+[ $failures -eq 0 ] || exit 1
+echo "PASS (terminal $SCENARIO)"
