@@ -77,6 +77,12 @@ uint32_t gbarun::read32(uint32_t address) {
   return core_->busRead32(core_, address);
 }
 
+void gbarun::fill(uint32_t from, uint32_t to, uint32_t value) {
+  for (uint32_t address = from; address < to; address += 4) {
+    core_->busWrite32(core_, address, value);
+  }
+}
+
 uint32_t gbarun::pixel(unsigned x, unsigned y) const {
   // The top byte carries the renderer's flag bits, not colour.
   return video_.at(size_t(y) * width_ + x) & 0xFFFFFF;

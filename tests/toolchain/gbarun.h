@@ -35,6 +35,9 @@ public:
   uint16_t read16(uint32_t address);
   /// Reads a word from the bus.
   uint32_t read32(uint32_t address);
+  /// Writes `value` to every word in [from, to), e.g. to fill RAM with garbage before the
+  /// first frame so that a start-up that forgets to clear or copy something shows it.
+  void fill(uint32_t from, uint32_t to, uint32_t value);
   /// The pixel at (x, y) of the last frame as 0xBBGGRR, flag bits removed.
   uint32_t pixel(unsigned x, unsigned y) const;
   /// Frame width and height in pixels.
