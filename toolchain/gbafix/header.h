@@ -8,27 +8,19 @@
 /// Bytes of the cartridge header at the start of every GBA image; only these are rewritten.
 constexpr std::size_t headersize = 0xC0;
 
-/// Offset and length of the header logo that the BIOS compares at boot.
-constexpr std::size_t logooffset = 0x04;
-constexpr std::size_t logosize = 156;
-/// Game title: upper-case ASCII, zero-padded.
-constexpr std::size_t titleoffset = 0xA0;
-constexpr std::size_t titlesize = 12;
-/// Game code, e.g. "AXVE".
-constexpr std::size_t gamecodeoffset = 0xAC;
-constexpr std::size_t gamecodesize = 4;
-/// Maker code, e.g. "01".
-constexpr std::size_t makeroffset = 0xB0;
-constexpr std::size_t makersize = 2;
-/// The byte that must hold fixedvalue.
-constexpr std::size_t fixedoffset = 0xB2;
-constexpr unsigned char fixedvalue = 0x96;
-/// Software version.
-constexpr std::size_t versionoffset = 0xBC;
-/// Header complement over 0xA0..0xBC.
-constexpr std::size_t complementoffset = 0xBD;
-/// First byte covered by the complement.
-constexpr std::size_t checkedoffset = 0xA0;
+constexpr std::size_t logooffset = 0x04;        ///< the logo the BIOS compares at boot
+constexpr std::size_t logosize = 156;           ///< its length
+constexpr std::size_t titleoffset = 0xA0;       ///< game title, upper-case ASCII
+constexpr std::size_t titlesize = 12;           ///< its length, zero-padded
+constexpr std::size_t gamecodeoffset = 0xAC;    ///< game code, e.g. "AXVE"
+constexpr std::size_t gamecodesize = 4;         ///< its length
+constexpr std::size_t makeroffset = 0xB0;       ///< maker code, e.g. "01"
+constexpr std::size_t makersize = 2;            ///< its length
+constexpr std::size_t fixedoffset = 0xB2;       ///< the byte that must hold fixedvalue
+constexpr unsigned char fixedvalue = 0x96;      ///< the value the BIOS requires there
+constexpr std::size_t versionoffset = 0xBC;     ///< software version
+constexpr std::size_t complementoffset = 0xBD;  ///< header complement over 0xA0..0xBC
+constexpr std::size_t checkedoffset = 0xA0;     ///< first byte the complement covers
 
 /// The 156 logo bytes the BIOS expects at logooffset.
 extern const unsigned char headerlogo[logosize];
