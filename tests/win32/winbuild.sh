@@ -3,11 +3,12 @@
 set -eu
 WORK=$1
 SRC=$2
+CMAKE=${3:-cmake}
 . "$(dirname "$0")/common.sh"
 requiretools
 tree="$WORK/win"
-cmake -S "$SRC" -B "$tree" --toolchain "$SRC/cmake/mingw-w64.cmake" -DQUORVELGBA_TESTS=OFF
-cmake --build "$tree" --parallel 4
+"$CMAKE" -S "$SRC" -B "$tree" --toolchain "$SRC/cmake/mingw-w64.cmake" -DQUORVELGBA_TESTS=OFF
+"$CMAKE" --build "$tree" --parallel 4
 test -f "$tree/bin/quorvelgba.exe"
 # The fake tools are built by the compiler the Windows tree was configured with.
 cc=$(sed -n 's/^CMAKE_C_COMPILER:[A-Z]*=//p' "$tree/CMakeCache.txt")
