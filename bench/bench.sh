@@ -15,12 +15,13 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 pairs=${1:-5}
-build=${2:-$root/build}
+build=$(realpath -m -- "${2:-$root/build}")
 tool=$build/bin/quorvelgba
 drive=$root/tests/e2e/drive-c
 toolchain=$drive/devkitadv
 
 if [[ ! -x $tool ]]; then
+  [[ -f $build/CMakeCache.txt ]] || cmake -S "$root" -B "$build" >&2
   cmake --build "$build" --target quorvelgba >&2
 fi
 for program in bin/gcc bin/objcopy tools/gbafix; do
@@ -66,7 +67,10 @@ timed() {
   local start=$EPOCHREALTIME
   (cd "$folder" && "$@" < /dev/null > /dev/null 2>&1) || true
   local end=$EPOCHREALTIME
-  [[ -f $folder/main.gba ]] || echo "bench: $1 made no main.gba" >&2
+  if [[ ! -f $folder/main.gba ]]; then
+    echo "bench: $* made no main.gba in $folder" >&2
+    exit 1
+  fi
   rm -rf "$folder"
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f\n", b - a }'
 }
@@ -79,8 +83,8 @@ export QUORVELGBA_DRIVE_C=$drive
 tooltimes=()
 scripttimes=()
 for ((i = 1; i <= pairs; i++)); do
-  t=$(timed "$tool")
-  s=$(timed sh "$work/script.sh")
+  t=$(timed "$tool") || exit 1
+  s=$(timed sh "$work/script.sh") || exit 1
   tooltimes+=("$t")
   scripttimes+=("$s")
   printf 'pair %d: tool %.3f s, script %.3f s\n' "$i" "$t" "$s"
