@@ -214,16 +214,16 @@ std::vector<std::string> lines(const std::string& screen) {
   std::vector<std::string> out;
   std::string attribute = "--";
   std::string text, lineattribute;
-  bool inline_ = false;
+  bool midline = false;
   auto control = [&](const std::string& token) {
-    if (token != "<clear>" || out.empty() || out.back() != "<clear>" || inline_) {
+    if (token != "<clear>" || out.empty() || out.back() != "<clear>" || midline) {
       out.push_back(token);
     }
   };
   auto begin = [&] {
-    if (!inline_) {
+    if (!midline) {
       lineattribute = attribute;
-      inline_ = true;
+      midline = true;
     } else if (lineattribute.find('>') == std::string::npos && lineattribute != attribute) {
       lineattribute += ">" + attribute;
     }
@@ -255,13 +255,13 @@ std::vector<std::string> lines(const std::string& screen) {
       begin();
       out.push_back(lineattribute + "|" + text);
       text.clear();
-      inline_ = false;
+      midline = false;
     } else {
       begin();
       text += c;
     }
   }
-  if (inline_) out.push_back(lineattribute + "|" + text + " (no line feed)");
+  if (midline) out.push_back(lineattribute + "|" + text + " (no line feed)");
   for (std::string& line : out) {
     for (std::size_t at; (at = line.find("\xE2\x98\xBB")) != std::string::npos;) {
       line.replace(at, 3, "\x02");

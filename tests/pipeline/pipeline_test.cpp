@@ -110,6 +110,8 @@ const outcome fails{1};
 
 const entry source{"main.c", kind::file};
 
+// The recorder deletes nothing, so the clean-up's effect on products of an earlier run is
+// for the end-to-end tests, which run the real deletions.
 std::vector<runcase> runcases() {
   return {
       {"success",
