@@ -280,27 +280,44 @@ INSTANTIATE_TEST_SUITE_P(
                  true}),
     [](const ::testing::TestParamInfo<failcase>& info) { return std::string(info.param.fixture); });
 
-// A link without gba_multiboot.o makes a cartridge image that runs from 0x08000000.
-TEST(toolchaindriver, linkwithoutmultibootobjectmakesacartridgeimage) {
-  fs::path dir = fixture("features");
-  int status = -1;
+// The driver's own links: without gba_multiboot.o a cartridge image that runs from
+// 0x08000000; with it, from Thumb code too (main is then Thumb, called from ARM start-up
+// code), a multiboot image.
+TEST(toolchaindriver, linkschoosethelayoutbythestartupobject) {
+  struct {
+    const char* name;
+    std::string compile, link;
+    uint32_t entry;
+    std::vector<bootmode> modes;
+  } cases[] = {
+      {"cartridge layout", "-O3 -mthumb-interwork", "-marm -mthumb-interwork", 0x08000000,
+       {bootmode::cartridge}},
+      {"Thumb multiboot", "-O2 -mthumb -mthumb-interwork",
+       "-mthumb -mthumb-interwork " + quoted(multibootobj), 0x02000000,
+       {bootmode::multiboot, bootmode::cartridge}},
+  };
   std::string gcc = quoted(devkit + "/bin/gcc");
-  std::string out = devkitrun(dir,
-                              gcc + " -c -O3 -mthumb-interwork main.c && " + gcc +
-                                  " -marm -mthumb-interwork -o cart.elf main.o && " +
-                                  quoted(devkit + "/bin/objcopy") + " -O binary cart.elf cart.gba",
-                              &status);
-  ASSERT_EQ(status, 0) << out;
-  std::vector<unsigned char> elf = readbytes(dir / "cart.elf");
-  ASSERT_GE(elf.size(), 28u);
-  uint32_t entry = elf[24] | elf[25] << 8 | elf[26] << 16 | uint32_t(elf[27]) << 24;
-  EXPECT_EQ(entry, 0x08000000u);
-  std::vector<unsigned char> image = readbytes(dir / "cart.gba");
-  expectvalidheader(image);
-  auto gba = boot(dir / "cart.gba", bootmode::cartridge);
-  if (gba->ok()) {
-    gba->frames(10);
-    expectfeatures(*gba, "cartridge layout");
+  for (const auto& c : cases) {
+    fs::path dir = fixture("features");
+    int status = -1;
+    std::string out = devkitrun(dir,
+                                gcc + " -c " + c.compile + " main.c && " + gcc + " " + c.link +
+                                    " -o main.elf main.o && " + quoted(devkit + "/bin/objcopy") +
+                                    " -O binary main.elf main.gba",
+                                &status);
+    ASSERT_EQ(status, 0) << c.name << "\n" << out;
+    std::vector<unsigned char> elf = readbytes(dir / "main.elf");
+    ASSERT_GE(elf.size(), 28u);
+    uint32_t entry = elf[24] | elf[25] << 8 | elf[26] << 16 | uint32_t(elf[27]) << 24;
+    EXPECT_EQ(entry, c.entry) << c.name;
+    expectvalidheader(readbytes(dir / "main.gba"));
+    for (bootmode mode : c.modes) {
+      auto gba = boot(dir / "main.gba", mode);
+      if (gba->ok()) {
+        gba->frames(10);
+        expectfeatures(*gba, (std::string(c.name) + ", " + modename(mode)).c_str());
+      }
+    }
   }
 }
 

@@ -52,16 +52,16 @@ done
 # -fdiagnostics-color=never: messages take the colour of the console they are printed on.
 # Code written for GCC 3.2 drives the hardware through plain, non-volatile pointers such as
 # *(u16*)0x4000000 = 0x403; GCC 12 at -O2/-O3 drops such stores when nothing in the program
-# reads them again, which is always the case for a store before while(1);:
-# -fno-tree-dse: keeps a store that is followed by an endless loop (dead-store elimination
-#   otherwise removes the display set-up of an old main that ends in while(1);).
-# -fno-tree-loop-im: keeps a store inside an endless loop (store motion otherwise sinks it
-#   to the loop's exit, which does not exist, and so drops it: while(1) REG_BG0HOFS = x++;).
-# -fno-tree-loop-distribute-patterns: keeps copy and fill loops as written instead of turning
-#   them into memcpy/memset calls, whose byte stores VRAM and palette RAM do not take.
+# reads them again, as before and inside the while(1) that ends an old
+# main. These two flags are the least set that keeps them (checked in mGBA by the old-style
+# test program); the RTL passes for dead stores and loop invariants still run:
+# -fno-tree-dse: keeps stores that an endless loop follows (dead-store elimination otherwise
+#   removes the display mode, DMA set-up and pixel copies of such a main).
+# -fno-tree-loop-im: keeps a store inside an endless loop (store motion otherwise sinks it to
+#   the loop's exit, which does not exist, and so drops it: while(1) { p[0] = frame++; }).
 # -fcommon: GCC 10 made -fno-common the default; old sources define globals in headers.
 set -- -mcpu=arm7tdmi -mthumb-interwork -fdiagnostics-color=never \
-  -fno-tree-dse -fno-tree-loop-im -fno-tree-loop-distribute-patterns -fcommon "$@"
+  -fno-tree-dse -fno-tree-loop-im -fcommon "$@"
 
 if [ "$link" = yes ]; then
   # Our own start-up code instead of newlib's crt0, newlib's libc with its system-call stubs
