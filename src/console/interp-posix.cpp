@@ -178,20 +178,24 @@ int deletematching(const std::vector<std::string>& patterns) {
 }
 
 int pauseforkey(bool quiet) {
-  if (!quiet) {
-    std::fputs("Press any key to continue . . . ", stdout);
-    std::fflush(stdout);
-  }
+  auto prompt = [quiet] {
+    if (!quiet) {
+      std::fputs("Press any key to continue . . . ", stdout);
+      std::fflush(stdout);
+    }
+  };
   unsigned char key = 0;
   termios saved;
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0) {
     // One keystroke, no echo, no Enter. Signals are off while waiting so that Ctrl-C
-    // arrives as a key; the terminal is restored before it is acted on.
+    // arrives as a key; the terminal is restored before it is acted on. The mode is set
+    // before the prompt shows, so that no key pressed at the prompt is echoed.
     termios raw = saved;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    prompt();
     ssize_t got;
     do {
       got = read(STDIN_FILENO, &key, 1);
@@ -211,6 +215,7 @@ int pauseforkey(bool quiet) {
       raise(SIGINT);
     }
   } else {
+    prompt();
     ssize_t got;
     do {
       got = read(STDIN_FILENO, &key, 1);
