@@ -34,6 +34,7 @@ for arg in "$@"; do
   case $arg in
     -c|-S|-E|-M|-MM|-fsyntax-only) link=no ;;
     -T*) ownscript=yes; [ "$arg" = -T ] && { takesvalue=yes; prev=-T; } ;;
+    -Wl,-T*|-Wl,--script*) ownscript=yes ;;
     -o|-x|-I|-L|-D|-U|-u|-e|-l|-MF|-MT|-MQ|-include|-imacros|-isystem|-idirafter|\
     -iprefix|-iwithprefix|-iwithprefixbefore|-iquote|-isysroot|-Xlinker|-Xassembler|\
     -Xpreprocessor|-aux-info|--param|-wrapper)
