@@ -71,6 +71,19 @@ std::vector<unsigned char> readbytes(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The scratch folders of this test program, removed when it exits.
+struct scratchfolders {
+  std::vector<fs::path> paths;
+  ~scratchfolders() {
+    std::error_code ignored;
+    for (const fs::path& path : paths) {
+      fs::remove_all(path, ignored);
+    }
+  }
+};
+
+scratchfolders scratch;
+
 // A fresh folder holding a copy of one project (a fixture or an example).
 fs::path projectcopy(const fs::path& source) {
   std::string pattern = (fs::temp_directory_path() / "quorvelgba-tc-XXXXXX").string();
@@ -78,6 +91,7 @@ fs::path projectcopy(const fs::path& source) {
     ADD_FAILURE() << "mkdtemp failed";
     return {};
   }
+  scratch.paths.push_back(pattern);
   fs::copy(source, pattern, fs::copy_options::recursive);
   return pattern;
 }
