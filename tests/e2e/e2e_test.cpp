@@ -154,7 +154,8 @@ struct terminalrun {
 
 // Runs the tool on a terminal of its own and presses a key at each prompt, once the tool
 // has put the terminal into single-key mode (a key typed earlier would be echoed).
-terminalrun runterminal(const fs::path& cwd, const fs::path& drive, const std::string& locale) {
+terminalrun runterminal(const fs::path& cwd, const fs::path& drive, const std::string& locale,
+                        char key = 'k') {
   terminalrun r;
   winsize size{24, 80, 0, 0};
   int master = -1;
@@ -187,7 +188,7 @@ terminalrun runterminal(const fs::path& cwd, const fs::path& drive, const std::s
     if (r.keys < prompts) {
       auto waitraw = std::chrono::steady_clock::now() + std::chrono::seconds(5);
       while (!rawmode(master) && std::chrono::steady_clock::now() < waitraw) usleep(1000);
-      if (write(master, "k", 1) == 1) ++r.keys;
+      if (write(master, &key, 1) == 1) ++r.keys;
     }
   }
   int waited = 0;
@@ -521,6 +522,21 @@ TEST(terminal, failurecolours) {
   EXPECT_EQ(1, r.status);
   EXPECT_EQ(3, r.keys);
   EXPECT_TRUE(r.restored);
+}
+
+// Ctrl-C at a prompt ends the run as it would on a console, and the terminal gets its line
+// editing and echo back first.
+TEST(terminal, interruptatpromptrestoresterminal) {
+  tempfolder project;
+  ASSERT_FALSE(project.path.empty());
+
+  terminalrun r = runterminal(project.path, fakedrive, "C", '\x03');
+
+  EXPECT_EQ(-SIGINT, r.status);
+  EXPECT_EQ(1, r.keys);
+  EXPECT_TRUE(r.restored);
+  // Nothing after the first diagnosis' prompt: the link stage never starts.
+  EXPECT_EQ(std::string::npos, r.screen.find(linking)) << r.screen;
 }
 
 }  // namespace
