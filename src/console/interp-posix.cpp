@@ -311,13 +311,12 @@ int interpret(const char* line) {
   }
   if (parsed.words.empty()) return 0;
   const std::string& verb = parsed.words.front();
-  std::vector<std::string> rest(parsed.words.begin() + 1, parsed.words.end());
   if (sameword(verb, "del") || sameword(verb, "erase")) {
-    if (rest.empty()) {
+    if (parsed.words.size() < 2) {
       complain("The syntax of the command is incorrect.");
       return 1;
     }
-    return deletematching(rest);
+    return deletematching({parsed.words.begin() + 1, parsed.words.end()});
   }
   if (sameword(verb, "cls")) return parsed.stdoutnul ? 0 : clearscreen();
   if (sameword(verb, "pause")) return pauseforkey(parsed.stdoutnul);
