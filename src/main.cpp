@@ -1,5 +1,5 @@
 // QuorvelGBA - builds main.c of the current folder into the GBA ROM image main.gba.
-#include "build/stages.h"
+#include "pipeline/stages.h"
 #include "console/console.h"
 
 // Arguments are ignored: the tool has no options.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "build/stages.h"
+#include "pipeline/stages.h"
 #include "recorder.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // QuorvelGBA build - the three stage diagnoses as one operation over constant rows.
-#include "build/errorcheck.h"
+#include "pipeline/errorcheck.h"
 
 #include <cstdio>
 #include <filesystem>

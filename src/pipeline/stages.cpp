@@ -1,7 +1,7 @@
 // QuorvelGBA build - the stage table, runstage and the run of the whole tool.
-#include "build/stages.h"
+#include "pipeline/stages.h"
 
-#include "build/errorcheck.h"
+#include "pipeline/errorcheck.h"
 #include "console/colors.h"
 #include "console/console.h"
 
