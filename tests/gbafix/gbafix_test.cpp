@@ -7,16 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
+#include <algorithm>
+#include <cstdio>
 #include <functional>
-#include <iterator>
-#include <random>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "header.h"
+#include "support/support.h"
 
 namespace {
 
@@ -24,76 +24,34 @@ using bytes = std::vector<unsigned char>;
 
 constexpr uid_t nobody = 65534;
 
-bytes randombytes(std::size_t size, unsigned int seed) {
-  std::mt19937 random(seed);
-  bytes data(size);
-  for (auto& b : data) b = static_cast<unsigned char>(random());
-  return data;
-}
+using namespace testsupport;
 
-std::string readtext(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bytes readbytes(const std::string& path) {
-  std::string content = readtext(path);
-  return bytes(content.begin(), content.end());
-}
-
-void writebytes(const std::string& path, const bytes& data) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  ASSERT_TRUE(out.good()) << path;
-}
-
-std::string quote(const std::string& word) {
-  std::string quoted = "'";
-  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-struct result {
-  int status;
-  std::string out;
-  std::string err;
-};
+void writebytes(const std::string& path, const bytes& data) { writefile(path, data); }
 
 // Runs the program from its drive-C place, in a folder of its own, with no stdin.
 class gbafixrun : public ::testing::Test {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/gbafix-test-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    folder = dir;
     // The unprivileged runs must be able to enter it.
-    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
-  }
-  void TearDown() override {
-    std::string command = "chmod -R u+rwx " + quote(folder) + " && rm -rf " + quote(folder);
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
   }
 
-  std::string path(const std::string& name) const { return folder + "/" + name; }
+  std::string path(const std::string& name) const { return (folder / name).string(); }
 
   result run(const std::vector<std::string>& args, bool unprivileged = false) const {
-    std::string command = "cd " + quote(folder) + " && ";
-    if (unprivileged) command += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-    command += quote(GBAFIX_PATH);
-    for (const auto& arg : args) command += " " + quote(arg);
-    command += " </dev/null >" + quote(path(".out")) + " 2>" + quote(path(".err"));
-    int status = std::system(command.c_str());
-    result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readtext(path(".out")),
-             readtext(path(".err"))};
-    std::remove(path(".out").c_str());
-    std::remove(path(".err").c_str());
-    return r;
+    command c;
+    if (unprivileged) c.argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    c.argv.push_back(GBAFIX_PATH);
+    c.argv.insert(c.argv.end(), args.begin(), args.end());
+    c.cwd = folder.path();
+    c.env = cleanenvironment();
+    return runpiped(c);
   }
 
   /// Runs every bad case of the given kind and checks the file is as it was.
   void refuses(bool unprivileged) const;
 
-  std::string folder;
+  tempfolder folder{"quorvelgba-gbafix"};
 };
 
 bytes fixed(bytes image, const headerfields& fields = {}) {
@@ -204,9 +162,9 @@ std::string snapshot(const std::string& file) {
       << ' ' << info.st_mtim.tv_sec << '.' << info.st_mtim.tv_nsec;
   if (S_ISREG(info.st_mode)) {
     // Root reads it whatever its mode.
-    out << ' ' << readtext(file);
+    out << ' ' << readfile(file);
   } else if (S_ISDIR(info.st_mode)) {
-    out << ' ' << readtext(file + "/inner.gba");
+    out << ' ' << readfile(file + "/inner.gba");
   }
   return out.str();
 }
@@ -267,8 +225,9 @@ void gbafixrun::refuses(bool unprivileged) const {
     std::string first = r.err.substr(0, r.err.find('\n') + 1);
     EXPECT_EQ(first, "gbafix: main.gba: " + c.message);
     EXPECT_EQ(snapshot(file), before);
-    std::string clean = "chmod -R u+rwx " + quote(file) + " 2>/dev/null; rm -rf " + quote(file);
-    ASSERT_EQ(std::system(clean.c_str()), 0);
+    std::error_code failed;
+    fs::remove_all(file, failed);
+    ASSERT_FALSE(failed) << failed.message();
   }
 }
 

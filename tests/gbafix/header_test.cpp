@@ -3,23 +3,17 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "args.h"
 #include "header.h"
+#include "support/support.h"
 
 namespace {
 
 using bytes = std::vector<unsigned char>;
-
-bytes randombytes(std::size_t size, unsigned int seed) {
-  std::mt19937 random(seed);
-  bytes data(size);
-  for (auto& b : data) b = static_cast<unsigned char>(random());
-  return data;
-}
+using testsupport::randombytes;
 
 // What the BIOS checks: the bytes 0xA0..0xBD plus 0x19 sum to zero.
 bool complementholds(const bytes& image) {

@@ -1,14 +1,15 @@
 // QuorvelGBA tests - the whole run against the recording backend, one scenario per row.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "pipeline/stages.h"
 #include "recorder.h"
+#include "support/support.h"
 
 namespace {
 
@@ -199,11 +200,8 @@ std::vector<runcase> runcases() {
 class run : public testing::TestWithParam<runcase> {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quorvelpipeline-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    home = fs::current_path();
-    fs::current_path(folder);
+    folder = std::make_unique<testsupport::tempfolder>("quorvelgba-pipeline");
+    inside = std::make_unique<testsupport::workingfolder>(folder->path());
     for (const entry& e : GetParam().folder) {
       switch (e.what) {
         case kind::file:
@@ -223,13 +221,12 @@ class run : public testing::TestWithParam<runcase> {
   }
 
   void TearDown() override {
-    fs::current_path(home);
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
+    inside.reset();
+    folder.reset();
   }
 
-  fs::path folder;
-  fs::path home;
+  std::unique_ptr<testsupport::tempfolder> folder;
+  std::unique_ptr<testsupport::workingfolder> inside;
 };
 
 TEST_P(run, transcript) {

@@ -4,111 +4,64 @@
 
 #include <gtest/gtest.h>
 
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "logo.h"
+#include "support/support.h"
+
+using namespace testsupport;
 
 namespace {
 
-const std::string tool = QUORVELGBA_TOOL;
 const std::string drivec = QUORVELGBA_DRIVE_C_DIR;
 const std::string devkit = drivec + "/devkitadv";
 const std::string multibootobj =
     devkit + "/lib/gcc-lib/arm-agb-elf/3.2.2/include/gba_multiboot.o";
 
 // The logo every cartridge header must carry at 0x04.
-const unsigned char logo[156] = {
-    0x24, 0xff, 0xae, 0x51, 0x69, 0x9a, 0xa2, 0x21, 0x3d, 0x84, 0x82, 0x0a, 0x84, 0xe4, 0x09,
-    0xad, 0x11, 0x24, 0x8b, 0x98, 0xc0, 0x81, 0x7f, 0x21, 0xa3, 0x52, 0xbe, 0x19, 0x93, 0x09,
-    0xce, 0x20, 0x10, 0x46, 0x4a, 0x4a, 0xf8, 0x27, 0x31, 0xec, 0x58, 0xc7, 0xe8, 0x33, 0x82,
-    0xe3, 0xce, 0xbf, 0x85, 0xf4, 0xdf, 0x94, 0xce, 0x4b, 0x09, 0xc1, 0x94, 0x56, 0x8a, 0xc0,
-    0x13, 0x72, 0xa7, 0xfc, 0x9f, 0x84, 0x4d, 0x73, 0xa3, 0xca, 0x9a, 0x61, 0x58, 0x97, 0xa3,
-    0x27, 0xfc, 0x03, 0x98, 0x76, 0x23, 0x1d, 0xc7, 0x61, 0x03, 0x04, 0xae, 0x56, 0xbf, 0x38,
-    0x84, 0x00, 0x40, 0xa7, 0x0e, 0xfd, 0xff, 0x52, 0xfe, 0x03, 0x6f, 0x95, 0x30, 0xf1, 0x97,
-    0xfb, 0xc0, 0x85, 0x60, 0xd6, 0x80, 0x25, 0xa9, 0x63, 0xbe, 0x03, 0x01, 0x4e, 0x38, 0xe2,
-    0xf9, 0xa2, 0x34, 0xff, 0xbb, 0x3e, 0x03, 0x44, 0x78, 0x00, 0x90, 0xcb, 0x88, 0x11, 0x3a,
-    0x94, 0x65, 0xc0, 0x7c, 0x63, 0x87, 0xf0, 0x3c, 0xaf, 0xd6, 0x25, 0xe4, 0x8b, 0x38, 0x0a,
-    0xac, 0x72, 0x21, 0xd4, 0xf8, 0x07};
+const unsigned char logo[] = {GBA_HEADER_LOGO};
 
 const uint16_t green = 0x03E0;
 
-std::string quoted(const std::string& s) {
-  return "'" + s + "'";
-}
-
-// Runs a shell command line and returns what it wrote to stdout and stderr.
-std::string capture(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) {
-    ADD_FAILURE() << "popen failed: " << command;
-    return out;
-  }
-  char chunk[4096];
-  size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) {
-    out.append(chunk, got);
-  }
-  int rc = pclose(pipe);
-  if (status) {
-    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  }
-  return out;
-}
-
-std::vector<unsigned char> readbytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The scratch folders of this test program, removed when it exits.
-struct scratchfolders {
-  std::vector<fs::path> paths;
-  ~scratchfolders() {
-    std::error_code ignored;
-    for (const fs::path& path : paths) {
-      fs::remove_all(path, ignored);
-    }
-  }
-};
-
-scratchfolders scratch;
+std::vector<std::unique_ptr<tempfolder>> scratch;
 
 // A fresh folder holding a copy of one project (a fixture or an example).
 fs::path projectcopy(const fs::path& source) {
-  std::string pattern = (fs::temp_directory_path() / "quorvelgba-tc-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    ADD_FAILURE() << "mkdtemp failed";
-    return {};
-  }
-  scratch.paths.push_back(pattern);
-  fs::copy(source, pattern, fs::copy_options::recursive);
-  return pattern;
+  scratch.push_back(std::make_unique<tempfolder>("quorvelgba-toolchain"));
+  fs::copy(source, scratch.back()->path(), fs::copy_options::recursive);
+  return scratch.back()->path();
 }
 
 fs::path fixture(const std::string& name) {
   return projectcopy(fs::path(QUORVELGBA_FIXTURES) / name);
 }
 
-// The tool run in `dir` with no key to press and this build's drive C.
+// The tool run in `dir` with no key to press and this build's drive C; what it and the
+// toolchain wrote, in the order they wrote it.
 std::string runtool(const fs::path& dir) {
-  return capture("cd " + quoted(dir.string()) + " && QUORVELGBA_DRIVE_C=" + quoted(drivec) +
-                 " " + quoted(tool) + " </dev/null");
+  command c = toolcommand(dir, drivec);
+  c.mergeerr = true;
+  return runpiped(c).out;
 }
 
-// Runs a devkitadv program (bin/gcc, bin/objcopy) in `dir`.
-std::string devkitrun(const fs::path& dir, const std::string& args, int* status) {
-  return capture("cd " + quoted(dir.string()) + " && " + args, status);
+// Runs devkitadv programs (bin/gcc, bin/objcopy) in `dir` one after the other, up to the
+// first that fails; returns what they wrote and sets `status` to the last one's status.
+std::string devkitrun(const fs::path& dir, const std::vector<std::vector<std::string>>& steps,
+                      int* status) {
+  std::string out;
+  for (const std::vector<std::string>& argv : steps) {
+    result r = runpiped(command{argv, dir, cleanenvironment(), true});
+    out += r.out;
+    *status = r.status;
+    if (r.status != 0) break;
+  }
+  return out;
 }
 
 // Whether `text` holds each of `parts` in this order.
@@ -300,25 +253,28 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(toolchaindriver, linkschoosethelayoutbythestartupobject) {
   struct {
     const char* name;
-    std::string compile, link;
+    std::vector<std::string> compile, link;
     uint32_t entry;
     std::vector<bootmode> modes;
   } cases[] = {
-      {"cartridge layout", "-O3 -mthumb-interwork", "-marm -mthumb-interwork", 0x08000000,
-       {bootmode::cartridge}},
-      {"Thumb multiboot", "-O2 -mthumb -mthumb-interwork",
-       "-mthumb -mthumb-interwork " + quoted(multibootobj), 0x02000000,
+      {"cartridge layout", {"-O3", "-mthumb-interwork"}, {"-marm", "-mthumb-interwork"},
+       0x08000000, {bootmode::cartridge}},
+      {"Thumb multiboot", {"-O2", "-mthumb", "-mthumb-interwork"},
+       {"-mthumb", "-mthumb-interwork", multibootobj}, 0x02000000,
        {bootmode::multiboot, bootmode::cartridge}},
   };
-  std::string gcc = quoted(devkit + "/bin/gcc");
+  const std::string gcc = devkit + "/bin/gcc";
   for (const auto& c : cases) {
     fs::path dir = fixture("features");
+    std::vector<std::string> compile = {gcc, "-c"}, link = {gcc};
+    compile.insert(compile.end(), c.compile.begin(), c.compile.end());
+    compile.push_back("main.c");
+    link.insert(link.end(), c.link.begin(), c.link.end());
+    link.insert(link.end(), {"-o", "main.elf", "main.o"});
     int status = -1;
-    std::string out = devkitrun(dir,
-                                gcc + " -c " + c.compile + " main.c && " + gcc + " " + c.link +
-                                    " -o main.elf main.o && " + quoted(devkit + "/bin/objcopy") +
-                                    " -O binary main.elf main.gba",
-                                &status);
+    std::string out = devkitrun(
+        dir, {compile, link, {devkit + "/bin/objcopy", "-O", "binary", "main.elf", "main.gba"}},
+        &status);
     ASSERT_EQ(status, 0) << c.name << "\n" << out;
     std::vector<unsigned char> elf = readbytes(dir / "main.elf");
     ASSERT_GE(elf.size(), 28u);
@@ -338,35 +294,37 @@ TEST(toolchaindriver, linkschoosethelayoutbythestartupobject) {
 // Other uses of gcc pass through as with any cross gcc, with the GBA's settings.
 TEST(toolchaindriver, nonlinkusespassthrough) {
   fs::path dir = fixture("features");
-  std::string gcc = quoted(devkit + "/bin/gcc");
   struct {
-    std::string args;
+    std::vector<std::string> args;
     std::string expect;
   } cases[] = {
-      {"-v", "gcc version 12"},
-      {"--version", "arm-none-eabi-gcc"},
-      {"-S -O2 -o - main.c", "\t.cpu arm7tdmi\n"},
-      {"-E main.c", "int main(void)"},
-      {"-dM -E - </dev/null", "#define __ARM_ARCH_4T__ 1"},
+      {{"-v"}, "gcc version 12"},
+      {{"--version"}, "arm-none-eabi-gcc"},
+      {{"-S", "-O2", "-o", "-", "main.c"}, "\t.cpu arm7tdmi\n"},
+      {{"-E", "main.c"}, "int main(void)"},
+      // Standard input is empty.
+      {{"-dM", "-E", "-"}, "#define __ARM_ARCH_4T__ 1"},
   };
   for (const auto& c : cases) {
+    std::vector<std::string> argv = {devkit + "/bin/gcc"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
     int status = -1;
-    std::string out = devkitrun(dir, gcc + " " + c.args, &status);
-    EXPECT_EQ(status, 0) << c.args << "\n" << out;
-    EXPECT_NE(out.find(c.expect), std::string::npos) << c.args << "\n" << out;
+    std::string out = devkitrun(dir, {argv}, &status);
+    EXPECT_EQ(status, 0) << c.args[0] << "\n" << out;
+    EXPECT_NE(out.find(c.expect), std::string::npos) << c.args[0] << "\n" << out;
   }
 }
 
 // Old projects of several files define their globals in a shared header.
 TEST(toolchaindriver, tentativedefinitionsinsharedheaderslink) {
   fs::path dir = fixture("syntaxerror");
-  std::ofstream(dir / "globals.h") << "int score;\n";
-  std::ofstream(dir / "a.c") << "#include \"globals.h\"\nvoid add(void) { score++; }\n";
-  std::ofstream(dir / "b.c") << "#include \"globals.h\"\nvoid add(void);\n"
-                                "int main(void) { add(); return score; }\n";
+  writefile(dir / "globals.h", "int score;\n");
+  writefile(dir / "a.c", "#include \"globals.h\"\nvoid add(void) { score++; }\n");
+  writefile(dir / "b.c",
+            "#include \"globals.h\"\nvoid add(void);\nint main(void) { add(); return score; }\n");
   int status = -1;
-  std::string gcc = quoted(devkit + "/bin/gcc");
-  std::string out = devkitrun(dir, gcc + " -O3 -o two.elf a.c b.c " + quoted(multibootobj), &status);
+  std::string out = devkitrun(
+      dir, {{devkit + "/bin/gcc", "-O3", "-o", "two.elf", "a.c", "b.c", multibootobj}}, &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_TRUE(fs::exists(dir / "two.elf"));
 }
@@ -375,29 +333,13 @@ TEST(toolchaindriver, tentativedefinitionsinsharedheaderslink) {
 // colour is the only one.
 TEST(toolchaindriver, nocolourcodesonaterminal) {
   fs::path dir = fixture("syntaxerror");
-  std::string gcc = devkit + "/bin/gcc";
-  int master = -1;
-  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0) << "forkpty failed";
-  if (pid == 0) {
-    if (chdir(dir.c_str()) == 0) {
-      execl(gcc.c_str(), gcc.c_str(), "-c", "-O3", "-mthumb-interwork", "main.c", (char*)nullptr);
-    }
-    _exit(127);
-  }
-  std::string out;
-  char chunk[1024];
-  ssize_t got;
-  // Reading the pty's master ends with EIO once the child has gone.
-  while ((got = read(master, chunk, sizeof chunk)) > 0) {
-    out.append(chunk, static_cast<size_t>(got));
-  }
-  close(master);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
-  EXPECT_NE(out.find("error:"), std::string::npos) << out;
-  EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+  terminalrun r = runterminal(
+      command{{devkit + "/bin/gcc", "-c", "-O3", "-mthumb-interwork", "main.c"}, dir,
+              cleanenvironment()},
+      "", 0);
+  EXPECT_GT(r.status, 0);
+  EXPECT_NE(r.screen.find("error:"), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find('\x1b'), std::string::npos) << r.screen;
 }
 
 // The example project of the README builds, runs and is photographed for the README.
