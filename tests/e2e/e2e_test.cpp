@@ -149,9 +149,9 @@ std::vector<pipecase> pipecases() {
   };
 }
 
-class piped : public testing::TestWithParam<pipecase> {};
+class PipedRun : public testing::TestWithParam<pipecase> {};
 
-TEST_P(piped, stdoutbytes) {
+TEST_P(PipedRun, StdoutStatusAndFolder) {
   const pipecase& c = GetParam();
   tempfolder project("quorvelgba-e2e"), nodrive("quorvelgba-e2e-drive");
   lay(project.path(), c.folder);
@@ -176,7 +176,7 @@ TEST_P(piped, stdoutbytes) {
   EXPECT_GE(r.seconds, 9.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(runs, piped, testing::ValuesIn(pipecases()),
+INSTANTIATE_TEST_SUITE_P(Scenarios, PipedRun, testing::ValuesIn(pipecases()),
                          [](const testing::TestParamInfo<pipecase>& info) {
                            return std::string(info.param.name);
                          });
@@ -194,7 +194,7 @@ std::vector<std::string> operator+(std::vector<std::string> a,
 }
 
 // Every old product is there to delete, so nothing comes before the title.
-TEST(terminal, successcolours) {
+TEST(Terminal, SuccessColours) {
   tempfolder project("quorvelgba-e2e");
   lay(project.path(), {{"main.c", goodsource},
                      {"old.o", ""},
@@ -220,7 +220,7 @@ TEST(terminal, successcolours) {
 
 // The compile passes with a warning, the link fails on the object, the image has no input;
 // the toolchain's messages are drawn in the colour in force while each command runs.
-TEST(terminal, failurecolours) {
+TEST(Terminal, FailureColours) {
   tempfolder project("quorvelgba-e2e");
   lay(project.path(),
       {{"main.c", "int main(void) {\n  FAKE_WARNING();\n  FAKE_UNDEFINED();\n}\n"}});
@@ -259,7 +259,7 @@ TEST(terminal, failurecolours) {
 
 // Ctrl-C at a prompt ends the run as it would on a console, and the terminal gets its line
 // editing and echo back first.
-TEST(terminal, interruptatpromptrestoresterminal) {
+TEST(Terminal, InterruptAtPromptRestoresTerminal) {
   tempfolder project("quorvelgba-e2e");
 
   terminalrun r = runterminal(toolcommand(project.path(), fakedrive), prompt, '\x03');

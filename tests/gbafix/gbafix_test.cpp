@@ -29,7 +29,7 @@ using namespace testsupport;
 void writebytes(const std::string& path, const bytes& data) { writefile(path, data); }
 
 // Runs the program from its drive-C place, in a folder of its own, with no stdin.
-class gbafixrun : public ::testing::Test {
+class GbafixRun : public ::testing::Test {
  protected:
   void SetUp() override {
     // The unprivileged runs must be able to enter it.
@@ -66,7 +66,7 @@ struct goodcase {
   headerfields fields;  // what the options ask for
 };
 
-TEST_F(gbafixrun, FixesGoodImagesInPlace) {
+TEST_F(GbafixRun, FixesGoodImagesInPlace) {
   const goodcase cases[] = {
       {"smallest image", bytes(headersize, 0), {}, {}},
       {"ROM with a body", randombytes(256 * 1024, 3), {}, {}},
@@ -103,7 +103,7 @@ TEST_F(gbafixrun, FixesGoodImagesInPlace) {
   }
 }
 
-TEST_F(gbafixrun, AlreadyFixedImageIsNotWritten) {
+TEST_F(GbafixRun, AlreadyFixedImageIsNotWritten) {
   const bytes image = fixed(randombytes(0x800, 6));
   writebytes(path("main.gba"), image);
   // An old time stamp shows whether the file was written again.
@@ -126,7 +126,7 @@ TEST_F(gbafixrun, AlreadyFixedImageIsNotWritten) {
 
 // The image keeps its identity: a symbolic link still points at it, a hard link still
 // shares it, and it is the same inode afterwards.
-TEST_F(gbafixrun, KeepsLinksAndInode) {
+TEST_F(GbafixRun, KeepsLinksAndInode) {
   const bytes image = randombytes(0x400, 7);
   writebytes(path("real.gba"), image);
   ASSERT_EQ(link(path("real.gba").c_str(), path("hard.gba").c_str()), 0);
@@ -210,7 +210,7 @@ const badcase badcases[] = {
      "cannot open for reading and writing: Permission denied" + kept},
 };
 
-void gbafixrun::refuses(bool unprivileged) const {
+void GbafixRun::refuses(bool unprivileged) const {
   for (const auto& c : badcases) {
     if (c.unprivileged != unprivileged) continue;
     SCOPED_TRACE(c.name);
@@ -231,11 +231,11 @@ void gbafixrun::refuses(bool unprivileged) const {
   }
 }
 
-TEST_F(gbafixrun, RefusesBadInputAndLeavesItAsItWas) { refuses(false); }
+TEST_F(GbafixRun, RefusesBadInputAndLeavesItAsItWas) { refuses(false); }
 
 // The system's own refusals need a user whom permissions bind; as root the program drops
 // to nobody for these.
-TEST_F(gbafixrun, RefusesWhatTheUserMayNotReadOrWrite) {
+TEST_F(GbafixRun, RefusesWhatTheUserMayNotReadOrWrite) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the program as nobody";
   refuses(true);
 }

@@ -197,7 +197,7 @@ std::vector<runcase> runcases() {
   };
 }
 
-class run : public testing::TestWithParam<runcase> {
+class Run : public testing::TestWithParam<runcase> {
  protected:
   void SetUp() override {
     folder = std::make_unique<testsupport::tempfolder>("quorvelgba-pipeline");
@@ -229,7 +229,7 @@ class run : public testing::TestWithParam<runcase> {
   std::unique_ptr<testsupport::workingfolder> inside;
 };
 
-TEST_P(run, transcript) {
+TEST_P(Run, Transcript) {
   const runcase& c = GetParam();
   record(c.commands);
   int status = runbuild();
@@ -237,7 +237,7 @@ TEST_P(run, transcript) {
   EXPECT_EQ(c.status, status);
 }
 
-INSTANTIATE_TEST_SUITE_P(scenarios, run, testing::ValuesIn(runcases()),
+INSTANTIATE_TEST_SUITE_P(Scenarios, Run, testing::ValuesIn(runcases()),
                          [](const testing::TestParamInfo<runcase>& info) {
                            return std::string(info.param.name);
                          });

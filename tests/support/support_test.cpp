@@ -11,7 +11,7 @@ namespace {
 using namespace testsupport;
 
 // Every name reaches the program as the one same word, whatever it holds.
-TEST(support, shellquotekeepseverynamewhole) {
+TEST(Support, ShellQuoteKeepsEveryNameWhole) {
   const std::string names[] = {
       "plain", "two words", "it's", "''", "'", "$HOME", "`id`", "$(id)", "a\\b", "\"q\"",
       "semi;colon", "star*", "new\nline", "-n", "", "tab\there", "\x01\x7f\xff",
@@ -25,7 +25,7 @@ TEST(support, shellquotekeepseverynamewhole) {
 }
 
 // The folder goes with everything in it, folders without permissions included.
-TEST(support, tempfolderisremovedwitheverythinginit) {
+TEST(Support, TempFolderIsRemovedWithEverythingInIt) {
   fs::path kept;
   {
     tempfolder folder("quorvelgba-support");
@@ -39,7 +39,7 @@ TEST(support, tempfolderisremovedwitheverythinginit) {
   EXPECT_FALSE(fs::exists(kept));
 }
 
-TEST(support, runpipedreportswhatthechilddid) {
+TEST(Support, RunPipedReportsWhatTheChildDid) {
   struct row {
     const char* name;
     std::vector<std::string> argv;
@@ -67,7 +67,7 @@ TEST(support, runpipedreportswhatthechilddid) {
 }
 
 // A key goes in only once the program reads single keys, and once per prompt.
-TEST(support, runterminalpressesakeyperprompt) {
+TEST(Support, RunTerminalPressesAKeyPerPrompt) {
   command c{{"/bin/sh", "-c",
              "for i in 1 2; do printf 'key? '; stty raw -echo; k=$(dd bs=1 count=1 2>/dev/null);"
              " stty sane; echo \"[$k]\"; done"},
