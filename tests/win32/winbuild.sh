@@ -17,5 +17,5 @@ cc=$(sed -n 's/^CMAKE_C_COMPILER:[A-Z]*=//p' "$tree/CMakeCache.txt")
 mkdir -p "$WORK/fake"
 for tool in gcc objcopy gbafix; do
   "$cc" -std=c99 -Wall -Wextra -Werror -O2 -static -DFAKE_TOOL=fake$tool \
-    -o "$WORK/fake/$tool.exe" "$(dirname "$0")/fake/faketool.c"
+    -o "$WORK/fake/$tool.exe" "$(dirname "$0")/../fake/faketool.c"
 done
