@@ -26,8 +26,6 @@ constexpr uid_t nobody = 65534;
 
 using namespace testsupport;
 
-void writebytes(const std::string& path, const bytes& data) { writefile(path, data); }
-
 // Runs the program from its drive-C place, in a folder of its own, with no stdin.
 class GbafixRun : public ::testing::Test {
  protected:
@@ -77,7 +75,7 @@ TEST_F(GbafixRun, FixesGoodImagesInPlace) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    writebytes(path("main.gba"), c.image);
+    writefile(path("main.gba"), c.image);
     ASSERT_EQ(chmod(path("main.gba").c_str(), 0640), 0);
     std::vector<std::string> args = c.options;
     if (std::find(args.begin(), args.end(), "main.gba") == args.end()) args.push_back("main.gba");
@@ -105,7 +103,7 @@ TEST_F(GbafixRun, FixesGoodImagesInPlace) {
 
 TEST_F(GbafixRun, AlreadyFixedImageIsNotWritten) {
   const bytes image = fixed(randombytes(0x800, 6));
-  writebytes(path("main.gba"), image);
+  writefile(path("main.gba"), image);
   // An old time stamp shows whether the file was written again.
   struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, path("main.gba").c_str(), old, 0), 0);
@@ -128,7 +126,7 @@ TEST_F(GbafixRun, AlreadyFixedImageIsNotWritten) {
 // shares it, and it is the same inode afterwards.
 TEST_F(GbafixRun, KeepsLinksAndInode) {
   const bytes image = randombytes(0x400, 7);
-  writebytes(path("real.gba"), image);
+  writefile(path("real.gba"), image);
   ASSERT_EQ(link(path("real.gba").c_str(), path("hard.gba").c_str()), 0);
   ASSERT_EQ(symlink("real.gba", path("main.gba").c_str()), 0);
   struct stat before;
@@ -170,7 +168,7 @@ std::string snapshot(const std::string& file) {
 }
 
 void makeimage(const std::string& file, std::size_t size, mode_t mode, uid_t owner = 0) {
-  writebytes(file, randombytes(size, static_cast<unsigned int>(size)));
+  writefile(file, randombytes(size, static_cast<unsigned int>(size)));
   ASSERT_EQ(chmod(file.c_str(), mode), 0);
   if (owner != 0) {
     ASSERT_EQ(chown(file.c_str(), owner, static_cast<gid_t>(-1)), 0);
@@ -185,7 +183,7 @@ const badcase badcases[] = {
     {"directory",
      [](const std::string& f) {
        ASSERT_EQ(mkdir(f.c_str(), 0755), 0);
-       writebytes(f + "/inner.gba", bytes(0x200, 1));
+       writefile(f + "/inner.gba", bytes(0x200, 1));
      },
      {}, false, 1, "is a directory, not an image file" + kept},
     {"FIFO", [](const std::string& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); }, {}, false, 1,
