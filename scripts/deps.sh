@@ -4,11 +4,18 @@
 # What building and running the tool on the example project needs.
 run_packages=(cmake make g++ gcc-arm-none-eabi binutils-arm-none-eabi libnewlib-arm-none-eabi)
 
+# scdoc renders the manual page at build time.
+run_packages+=(scdoc)
+
 # What the whole test suite needs on top: GoogleTest, the mGBA core for booting the ROMs,
 # clang with its sanitizer runtimes for the fuzzer, and mingw-w64 with Wine for the Windows
 # build.
 test_packages=("${run_packages[@]}" libgtest-dev libgmock-dev libmgba-dev clang
                libclang-rt-14-dev g++-mingw-w64-x86-64 wine)
+# Building and checking the packages: dpkg-shlibdeps (dpkg-dev) and file for the .deb's
+# library dependencies, lintian to check it, man-db to render the manual page, and the C
+# library the .deb depends on, for installing it.
+test_packages+=(dpkg-dev file lintian man-db picolibc-arm-none-eabi)
 
 # Installs the named packages that are missing; apt's lists are refreshed only when
 # something has to be installed.
