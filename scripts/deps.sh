@@ -17,7 +17,8 @@ test_packages=("${run_packages[@]}" libgtest-dev libgmock-dev libmgba-dev clang
 # library the .deb depends on, for installing it.
 test_packages+=(dpkg-dev file lintian man-db picolibc-arm-none-eabi)
 
-# Installs the named packages that are missing; apt's lists are refreshed only when
+# Installs the named packages that are missing, as one step of the set-up (steps.sh): one
+# line on the terminal, apt's output in the set-up log. apt's lists are refreshed only when
 # something has to be installed.
 install_packages() {
   local missing=() pkg
@@ -27,10 +28,23 @@ install_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  echo "Installing from Debian: ${missing[*]}"
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+    # Any password is asked for here, before apt's output goes to the log.
+    sudo -v
+  fi
+  local count="${#missing[@]} packages"
+  [ ${#missing[@]} -ne 1 ] || count="1 package"
+  step "Installing $count from Debian" apt_install "${sudo[@]}" -- "${missing[@]}"
+}
+
+# apt_install [SUDO...] -- PACKAGE...: refreshes apt's lists and installs the packages.
+apt_install() {
+  local sudo=()
+  while [ "$1" != -- ]; do sudo+=("$1"); shift; done
+  shift
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
   # Recommends are left out: Wine's would pull in a desktop's worth of packages.
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
-    --no-install-recommends "${missing[@]}"
+    --no-install-recommends "$@"
 }
