@@ -21,8 +21,11 @@ if [ "$(id -u)" -ne 0 ]; then
   fi
 fi
 
-# One run of this test at a time on the machine, whichever build tree it comes from.
-exec 9> /tmp/quorvelgba-package-install.lock
+# One run of this test at a time on the machine, whichever build tree and user it comes
+# from: the lock file is readable by all, and flock needs no more.
+lock=/tmp/quorvelgba-package-install.lock
+[ -e "$lock" ] || { : > "$lock" && chmod 0644 "$lock"; } 2> /dev/null
+exec 9< "$lock"
 flock -w 600 9 || { echo "FAIL: another run holds the install lock" >&2; exit 1; }
 
 installed() {
