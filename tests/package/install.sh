@@ -92,7 +92,11 @@ if ! grep -qs '^path-exclude.*/usr/share/man' /etc/dpkg/dpkg.cfg /etc/dpkg/dpkg.
   [ "$page" = /usr/share/man/man1/quorvelgba.1.gz ] || fail "man -w quorvelgba: $page"
 fi
 
-dpkglocked dpkg -r quorvelgba > /dev/null && mine= || fail "dpkg -r quorvelgba"
+if dpkglocked dpkg -r quorvelgba > /dev/null; then
+  mine=
+else
+  fail "dpkg -r quorvelgba"
+fi
 for left in /usr/bin/quorvelgba /usr/lib/quorvelgba /usr/share/doc/quorvelgba; do
   [ ! -e "$left" ] || fail "dpkg -r left $left"
 done
