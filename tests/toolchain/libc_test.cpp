@@ -307,4 +307,82 @@ TEST_P(libc, callsofoldcodegivethestandardresults) {
 
 INSTANTIATE_TEST_SUITE_P(builds, libc, ::testing::ValuesIn(buildcases), casename);
 
+// Messages in the debug log, "level text" per line, for readable failures.
+std::string describe(const std::vector<debugmessage>& log) {
+  std::string s;
+  for (const debugmessage& m : log) {
+    s += (m.level == loglevel::info ? "info  [" : m.level == loglevel::error ? "error [" : "other [") +
+         m.text + "]\n";
+  }
+  return s;
+}
+
+std::vector<debugmessage> stdiolog() {
+  std::string alphabet;
+  for (int i = 0; i < 300; ++i) {
+    alphabet += static_cast<char>('A' + i % 26);
+  }
+  return {
+      {loglevel::info, "hello 42"},
+      {loglevel::info, "from puts"},
+      {loglevel::info, "xy"},
+      {loglevel::error, "error here"},
+      {loglevel::info, "int ff"},
+      {loglevel::error, "ierr -1"},
+      {loglevel::info, "pi 3.142"},
+      {loglevel::info, alphabet.substr(0, 255)},
+      {loglevel::info, alphabet.substr(255)},
+      {loglevel::info, std::string(255, 'B')},
+      {loglevel::info, ""},
+      {loglevel::info, "part"},
+      {loglevel::error, "cut"},
+      {loglevel::info, "rest"},
+      {loglevel::info, "flushed"},
+  };
+}
+
+// stdout and stderr reach the debug log line by line at their levels, in both boot modes.
+TEST(libcstdio, linesgotothedebuglog) {
+  fs::path dir = fixture("stdio");
+  if (!build(dir, buildcases[0])) {
+    return;
+  }
+  auto table = symbols(dir / "main.elf");
+  std::string expected = describe(stdiolog());
+  for (bootmode mode : {bootmode::multiboot, bootmode::cartridge}) {
+    auto gba = runtoend(dir, mode, table);
+    if (gba) {
+      EXPECT_EQ(describe(gba->debuglog()), expected)
+          << (mode == bootmode::multiboot ? "multiboot" : "cartridge");
+    }
+  }
+}
+
+// Without the log (hardware, other emulators) the output is dropped and the program runs on.
+TEST(libcstdio, outputwithoutthelogisdropped) {
+  fs::path dir = fixture("stdio");
+  if (!build(dir, buildcases[2])) {
+    return;
+  }
+  auto table = symbols(dir / "main.elf");
+  auto gba = runtoend(dir, bootmode::cartridge, table, true);
+  if (gba) {
+    EXPECT_EQ(describe(gba->debuglog()), "");
+  }
+}
+
+// A program's own stdout takes the place of the toolchain's; stderr still goes to the log.
+TEST(libcstdio, aprogramsownstdoutwins) {
+  fs::path dir = fixture("ownstdout");
+  if (!build(dir, buildcases[2])) {
+    return;
+  }
+  auto table = symbols(dir / "main.elf");
+  auto gba = runtoend(dir, bootmode::cartridge, table);
+  if (gba) {
+    EXPECT_EQ(readstring(*gba, table["captured"], 64), "mine 5\nalso mine\n");
+    EXPECT_EQ(describe(gba->debuglog()), describe({{loglevel::error, "still the log"}}));
+  }
+}
+
 }  // namespace

@@ -6,7 +6,8 @@
      0x04FFF600            the message, 256 bytes, NUL-terminated
      0x04FFF700 (16 bits)  level | 0x100 sends the message
    A line is gathered in RAM and sent when it ends, when fflush is called, when the other
-   stream starts writing, or in pieces of 255 characters when it is longer than that. Where
+   stream starts writing, or in pieces of 255 characters when it is longer than that; the
+   end of a line sent early that way adds no empty message. Where
    the log is not there (hardware, other emulators) the text is dropped at once. stdin has
    no device behind it: reading it gives end-of-file.
 
@@ -26,6 +27,8 @@
 static char line[LOG_TEXT_SIZE - 1];
 static unsigned short length;
 static unsigned char level;
+/* Bit 1 << level: that stream's line was sent before it ended. */
+static unsigned char early;
 /* 0 before the first output, then 1 when the log is there and 2 when it is not. */
 static unsigned char present;
 
@@ -48,27 +51,36 @@ static void sendline(void)
 	length = 0;
 }
 
+/* Sends the line gathered so far before its end. */
+static void sendearly(void)
+{
+	early |= 1 << level;
+	sendline();
+}
+
 static int logput(char c, unsigned char streamlevel)
 {
 	if (!logpresent())
 		return (unsigned char)c;
 	if (length > 0 && level != streamlevel)
-		sendline();
+		sendearly();
 	level = streamlevel;
 	if (c == '\n') {
-		sendline();
+		if (length > 0 || !(early & (1 << level)))
+			sendline();
+		early &= ~(1 << level);
 		return '\n';
 	}
 	line[length++] = c;
 	if (length == sizeof line)
-		sendline();
+		sendearly();
 	return (unsigned char)c;
 }
 
 static int logflush(unsigned char streamlevel)
 {
 	if (length > 0 && level == streamlevel)
-		sendline();
+		sendearly();
 	return 0;
 }
 
