@@ -239,6 +239,8 @@ const std::pair<const char*, const char*> expected[] = {
     {"ctype", "asadspQqx"},
     {"stdint stdbool", "1 2 4 8|2|65535|2147483647|0|-1"},
     {"time", "1970|100|0"},
+    {"time unknown", "yes"},
+    {"no files", "yes"},
     {"siprintf", "-5|   ff|a  |z|4000000000"},
     {"siprintf count", "25"},
     {"sniprintf cut", "123"},
@@ -338,6 +340,8 @@ std::vector<debugmessage> stdiolog() {
       {loglevel::error, "cut"},
       {loglevel::info, "rest"},
       {loglevel::info, "flushed"},
+      {loglevel::info, "raw out"},
+      {loglevel::error, "raw err"},
   };
 }
 
