@@ -87,7 +87,8 @@ struct buildcase {
 const buildcase buildcases[] = {
     {"tool, multiboot boot", true, "", "", bootmode::multiboot},
     {"tool, cartridge boot", true, "", "", bootmode::cartridge},
-    {"cartridge layout, ARM", false, "-O2", "", bootmode::cartridge},
+    // An old makefile's -lm and -lc: picolibc's (the maths are in its libc), never newlib's.
+    {"cartridge layout, ARM, -lm", false, "-O2", "-lm -lc", bootmode::cartridge},
     {"cartridge layout, Thumb", false, "-O2 -mthumb", "-mthumb", bootmode::cartridge},
     {"multiboot layout, Thumb", false, "-Os -mthumb", "-mthumb " + quoted(multibootobj),
      bootmode::multiboot},
