@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -352,6 +354,10 @@ TEST(libcstdio, linesgotothedebuglog) {
   if (!build(dir, buildcases[0])) {
     return;
   }
+  // Data that nothing references stays in the image.
+  std::ifstream in(dir / "main.gba", std::ios::binary);
+  std::string image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(image.find("SRAM_V113"), std::string::npos);
   auto table = symbols(dir / "main.elf");
   std::string expected = describe(stdiolog());
   for (bootmode mode : {bootmode::multiboot, bootmode::cartridge}) {

@@ -5,11 +5,10 @@
    - time() and clock() say that the time is not known ((time_t)-1 and (clock_t)-1);
    - write() to descriptors 1 and 2 goes to stdout and stderr, read() of 0 is at its end,
      and every other descriptor, and open(), fail with errno set.
-   Each function sits in its own section, so a program carries only those it calls. */
+   write() is in a file of its own: it brings stdio in. */
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <stdio.h>
 #include <sys/time.h>
 #include <sys/times.h>
 #include <unistd.h>
@@ -73,20 +72,6 @@ ssize_t read(int fd, void *buffer, size_t count)
 		return 0;
 	errno = EBADF;
 	return -1;
-}
-
-ssize_t write(int fd, const void *buffer, size_t count)
-{
-	const char *text = buffer;
-	FILE *stream = fd == 1 ? stdout : fd == 2 ? stderr : NULL;
-	size_t i;
-	if (!stream) {
-		errno = EBADF;
-		return -1;
-	}
-	for (i = 0; i < count; i++)
-		fputc(text[i], stream);
-	return (ssize_t)count;
 }
 
 off_t lseek(int fd, off_t offset, int whence)
