@@ -66,15 +66,20 @@ struct scratchfolders {
   }
 } scratch;
 
-fs::path fixture(const std::string& name) {
+fs::path scratchfolder() {
   std::string pattern = (fs::temp_directory_path() / "quorvelgba-libc-XXXXXX").string();
   if (!mkdtemp(pattern.data())) {
     ADD_FAILURE() << "mkdtemp failed";
     return {};
   }
   scratch.paths.push_back(pattern);
-  fs::copy(fs::path(QUORVELGBA_FIXTURES) / name, pattern, fs::copy_options::recursive);
   return pattern;
+}
+
+fs::path fixture(const std::string& name) {
+  fs::path dir = scratchfolder();
+  fs::copy(fs::path(QUORVELGBA_FIXTURES) / name, dir, fs::copy_options::recursive);
+  return dir;
 }
 
 // How one image of a fixture is made and booted.
@@ -393,6 +398,53 @@ TEST(libcstdio, aprogramsownstdoutwins) {
   if (gba) {
     EXPECT_EQ(readstring(*gba, table["captured"], 64), "mine 5\nalso mine\n");
     EXPECT_EQ(describe(gba->debuglog()), describe({{loglevel::error, "still the log"}}));
+  }
+}
+
+// Builds `dir`/main.c with bin/gcc and the tool's own flags into a multiboot image.
+bool buildastool(const fs::path& dir) {
+  int status = -1;
+  std::string out = capture("cd " + quoted(dir.string()) + " && " + quoted(gcc) +
+                                " -c -O3 -mthumb-interwork main.c && " + quoted(gcc) +
+                                " -marm -mthumb-interwork -o main.elf main.o " +
+                                quoted(multibootobj) + " && " + quoted(objcopy) +
+                                " -O binary main.elf main.gba",
+                            &status);
+  EXPECT_EQ(status, 0) << out;
+  return status == 0;
+}
+
+// The start-up code and the C library's share of a program without library calls stay
+// small: the example is within 2 KiB.
+TEST(libcsize, helloiswithin2kib) {
+  fs::path dir = scratchfolder();
+  fs::copy_file(fs::path(QUORVELGBA_EXAMPLE_HELLO) / "main.c", dir / "main.c");
+  if (buildastool(dir)) {
+    EXPECT_LE(fs::file_size(dir / "main.gba"), 2048u);
+  }
+}
+
+// A program that formats with the integer-only names carries no floating-point formatter.
+TEST(libcsize, integeronlynameslinknofloatingpoint) {
+  fs::path dir = scratchfolder();
+  std::ofstream(dir / "main.c") << "#include <stdio.h>\n"
+                                   "char line[32];\n"
+                                   "int main(void) {\n"
+                                   "  int n = 0;\n"
+                                   "  siprintf(line, \"%d %x\", 42, 255);\n"
+                                   "  siscanf(line, \"%d\", &n);\n"
+                                   "  iprintf(\"%s\\n\", line);\n"
+                                   "  return n;\n"
+                                   "}\n";
+  if (!buildastool(dir)) {
+    return;
+  }
+  auto table = symbols(dir / "main.elf");
+  for (const char* name : {"siprintf", "siscanf", "iprintf", "__i_vfprintf", "__i_vfscanf"}) {
+    EXPECT_EQ(table.count(name), 1u) << name;
+  }
+  for (const char* name : {"__d_vfprintf", "__d_vfscanf", "__dtoa_engine", "__aeabi_dadd"}) {
+    EXPECT_EQ(table.count(name), 0u) << name;
   }
 }
 
