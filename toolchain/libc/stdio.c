@@ -7,9 +7,9 @@
      0x04FFF700 (16 bits)  level | 0x100 sends the message
    A line is gathered in RAM and sent when it ends, when fflush is called, when the other
    stream starts writing, or in pieces of 255 characters when it is longer than that; the
-   end of a line sent early that way adds no empty message. Where
-   the log is not there (hardware, other emulators) the text is dropped at once. stdin has
-   no device behind it: reading it gives end-of-file.
+   end of a line sent early that way adds no empty message. Where the log is not there
+   (hardware, other emulators) the text is dropped at once: whether it is there is asked
+   once, at the first output. stdin has no device behind it: reading it gives end-of-file.
 
    The three streams are weak definitions: a program that defines its own stdin, stdout or
    stderr gets that one instead. */
