@@ -205,12 +205,17 @@ int deletematching(const std::vector<std::string>& patterns) {
       complain(std::string("del: cannot read the current folder: ") + std::strerror(errno));
       continue;
     }
-    // Names are gathered first so that deleting never disturbs the listing.
+    // Names are gathered first so that deleting never disturbs the listing, and taken in
+    // name order, case ignored, as an NTFS folder lists them.
     std::vector<std::string> names;
     while (dirent* entry = readdir(dir)) {
       std::string_view name = entry->d_name;
       if (name != "." && name != ".." && wildmatch(pattern, name)) names.emplace_back(name);
     }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+      return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                          [](char x, char y) { return lower(x) < lower(y); });
+    });
     int fd = dirfd(dir);
     bool found = false;
     std::error_code ignored;
