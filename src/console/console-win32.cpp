@@ -113,8 +113,10 @@ void lockfolder() {
   }
   DWORD got = WaitForSingleObject(mutex, 0);
   if (got == WAIT_TIMEOUT) {
+    // The C runtime buffers a redirected stderr: the line must be out before the wait.
     std::fputs("QuorvelGBA: another run is building in this folder; waiting for it to finish\n",
                stderr);
+    std::fflush(stderr);
     got = WaitForSingleObject(mutex, INFINITE);
   }
   // An abandoned mutex is owned all the same: the run that held it has ended.
