@@ -18,8 +18,8 @@ constexpr const char* usage =
     "Run it from the project's own folder; keep each project in a folder of its own.\n"
     "\n"
     "Before it builds, it deletes every *.gba, *.o, *.elf and *.sav file in the current\n"
-    "folder, whatever its name: old ROMs and save files too. Without a main.c there it\n"
-    "deletes nothing.\n"
+    "folder, whatever its name: old ROMs and save files too. Read-only files are kept,\n"
+    "and without a main.c there it deletes nothing.\n"
     "\n"
     "Options:\n"
     "  -h, --help, /?  show this text and exit\n"
@@ -29,9 +29,9 @@ constexpr const char* usage =
     "them failed or the toolchain cannot be found, 2 for a wrong argument.\n"
     "\n"
     "Environment (Linux and other POSIX systems):\n"
-    "  QUORVELGBA_DRIVE_C  the folder that stands for drive C, where the toolchain is\n"
-    "                      (C:\\devkitadv); by default ../lib/quorvelgba/c beside the\n"
-    "                      folder of the quorvelgba program\n"
+    "  QUORVELGBA_DRIVE_C  the folder that stands for drive C, which holds the toolchain\n"
+    "                      (C:\\devkitadv); by default lib/quorvelgba/c beside the folder\n"
+    "                      that holds the quorvelgba program\n"
     "  NO_COLOR            when set and not empty, no colours\n";
 
 bool isone(const char* argument, std::initializer_list<const char*> spellings) {
