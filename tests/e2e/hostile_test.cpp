@@ -15,16 +15,20 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using steady = std::chrono::steady_clock;
 
-const std::string tool = QUORVELGBA_TOOL;
+using testsupport::readfile;
+using testsupport::tempfolder;
+
+const std::string tool = testsupport::toolpath().string();
 const std::string fakedrive = FAKE_DRIVE_C;
 
 const std::string credit =
@@ -32,26 +36,6 @@ const std::string credit =
 const std::string goodsource = "int main(void) {\n  return 0;\n}\n";
 const std::string waiting =
     "QuorvelGBA: another run is building in this folder; waiting for it to finish\n";
-
-// A fresh folder, removed again with everything in it.
-struct tempfolder {
-  fs::path path;
-  tempfolder() {
-    std::string pattern = (fs::temp_directory_path() / "quorvelhostile-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-  }
-  ~tempfolder() {
-    std::error_code ignored;
-    if (!path.empty()) fs::remove_all(path, ignored);
-  }
-};
-
-std::string contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Every entry of the folder and below, never following a link: "<mode> file <contents>",
 // "<mode> dir" or "link <target>".
@@ -71,7 +55,7 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
     } else if (S_ISDIR(info.st_mode)) {
       found[name] = std::string(mode) + " dir";
     } else {
-      found[name] = std::string(mode) + " file " + contents(entry.path());
+      found[name] = std::string(mode) + " file " + readfile(entry.path());
     }
   }
   return found;
@@ -112,9 +96,8 @@ struct running {
   pid_t pid = -1;
   int fds[2] = {-1, -1};
   std::string text[2];  // stdout, stderr
-  steady::time_point firstout{};  // the first byte on stdout
-  steady::time_point ended{};     // both streams closed
-  int status = -1000;            // exit status, or minus the signal
+  std::string before;   // what the other runs had written on stdout when this one began to
+  int status = -1000;   // exit status, or minus the signal
 };
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
@@ -152,7 +135,8 @@ running launch(invocation how) {
 }
 
 // Reads what all of `runs` write, side by side, until `done` holds or every stream has
-// ended (or a minute has passed); then waits for those that ended.
+// ended (or a minute has passed); then waits for those that ended. Streams are read in
+// the order of `runs`, so what an earlier run wrote first is read first.
 template <typename F>
 void follow(const std::vector<running*>& runs, F done) {
   auto deadline = steady::now() + std::chrono::seconds(60);
@@ -168,19 +152,21 @@ void follow(const std::vector<running*>& runs, F done) {
     }
     if (fds.empty()) break;
     if (poll(fds.data(), fds.size(), 1000) <= 0) continue;
-    steady::time_point now = steady::now();
     for (std::size_t k = 0; k < fds.size(); ++k) {
       if (fds[k].revents == 0) continue;
       auto [r, i] = owners[k];
       char buffer[4096];
       ssize_t got = read(r->fds[i], buffer, sizeof buffer);
       if (got > 0) {
-        if (i == 0 && r->text[0].empty()) r->firstout = now;
+        if (i == 0 && r->text[0].empty()) {
+          for (running* other : runs) {
+            if (other != r) r->before += other->text[0];
+          }
+        }
         r->text[i].append(buffer, static_cast<std::size_t>(got));
       } else {
         close(r->fds[i]);
         r->fds[i] = -1;
-        if (r->fds[0] < 0 && r->fds[1] < 0) r->ended = now;
       }
     }
   }
@@ -301,9 +287,8 @@ TEST_P(hostile, folderbeforeandafter) {
   if (noproc && !canhideproc()) {
     GTEST_SKIP() << "this system does not let the test hide /proc (unshare, mount)";
   }
-  tempfolder root;
-  ASSERT_FALSE(root.path.empty());
-  fs::path project = root.path / "project";
+  tempfolder root("quorvelhostile");
+  fs::path project = root / "project";
   fs::create_directory(project);
   for (const auto& [name, text] : c.files) {
     if (name.back() == '/') {
@@ -321,12 +306,12 @@ TEST_P(hostile, folderbeforeandafter) {
                  project, noproc};
   if (c.how == start::noprocbyname || c.how == start::noproclost) {
     // An installation of its own: bin/quorvelgba with lib/quorvelgba/c beside it.
-    fs::path installed = root.path / "install/bin/quorvelgba";
+    fs::path installed = root / "install/bin/quorvelgba";
     fs::create_directories(installed.parent_path());
     fs::copy_file(tool, installed);
     fs::permissions(installed, fs::perms::owner_all);
-    fs::create_directories(root.path / "install/lib/quorvelgba");
-    fs::create_symlink(fakedrive, root.path / "install/lib/quorvelgba/c");
+    fs::create_directories(root / "install/lib/quorvelgba");
+    fs::create_symlink(fakedrive, root / "install/lib/quorvelgba/c");
     // Its folder first in PATH, as a shell that started it by this name found it; an
     // installed quorvelgba of the system's own comes later. The lost one goes by a name
     // that is nowhere.
@@ -382,12 +367,11 @@ INSTANTIATE_TEST_SUITE_P(cases, hostile, testing::ValuesIn(hostilecases()),
 // is started once the first has made its main.o, which its clean-up would otherwise take
 // away from the first run's link stage. Both build, and no lock file is left.
 TEST(folderlock, secondrunwaitsandbothbuild) {
-  tempfolder project;
-  ASSERT_FALSE(project.path.empty());
-  std::ofstream(project.path / "main.c") << goodsource;
+  tempfolder project("quorvellock");
+  std::ofstream(project / "main.c") << goodsource;
   invocation how{tool, {tool}, environment({"PATH=/usr/bin:/bin",
                                             "QUORVELGBA_DRIVE_C=" + fakedrive}),
-                 project.path};
+                 project.path()};
   const std::string compiled = "No errors were found. In the process, an .O file was created.";
   const std::string built[] = {compiled, "ELF Built! \x02", "ROM Built! \x02",
                                "gbafix: main.gba header fixed"};
@@ -406,12 +390,12 @@ TEST(folderlock, secondrunwaitsandbothbuild) {
   }
   EXPECT_EQ(std::string::npos, first.text[1].find(waiting)) << first.text[1];
   EXPECT_EQ(waiting, second.text[1].substr(0, waiting.size())) << second.text[1];
-  EXPECT_LE(first.ended.time_since_epoch().count(), second.firstout.time_since_epoch().count())
-      << "the second run wrote before the first had ended";
+  // The first had said all it had to say before the second said anything.
+  EXPECT_EQ(first.text[0], second.before) << "the second run wrote while the first was running";
   EXPECT_EQ((std::set<std::string>{"main.c", "main.o", "main.elf", "main.gba"}),
             [&] {
               std::set<std::string> names;
-              for (const auto& entry : fs::directory_iterator(project.path)) {
+              for (const auto& entry : fs::directory_iterator(project.path())) {
                 names.insert(entry.path().filename().string());
               }
               return names;
