@@ -63,6 +63,9 @@ calls opening() {
   };
 }
 
+// A run with a main.c to build cleans up first.
+const calls cleaned = cleanup() + opening();
+
 calls announce(const char* text, const char* command) {
   return {"setcolor(0x09)", quoted("line", text), "setcolor(0x0C)", "sleep 3000",
           quoted("run", command)};
@@ -126,12 +129,12 @@ std::vector<runcase> runcases() {
       {"success",
        {source},
        {{{compile, makesobject}, {link, makeself}, {image, makesrom}, {fixup, {0}}}},
-       cleanup() + opening() + compiling + compiled + linking + linked + imaging + imaged + closing(),
+       cleaned + compiling + compiled + linking + linked + imaging + imaged + closing(),
        0},
       {"gbafixalonefails",
        {source},
        {{{compile, makesobject}, {link, makeself}, {image, makesrom}, {fixup, fails}}},
-       cleanup() + opening() + compiling + compiled + linking + linked + imaging + imaged + closing(),
+       cleaned + compiling + compiled + linking + linked + imaging + imaged + closing(),
        1},
       {"nosource",
        {},
@@ -141,60 +144,60 @@ std::vector<runcase> runcases() {
       {"compileerrors",
        {source},
        {{{compile, fails}, {link, fails}, {image, fails}, {fixup, fails}}},
-       cleanup() + opening() + compiling + sourceerrors + linking + noobject + imaging + noelf + closing(),
+       cleaned + compiling + sourceerrors + linking + noobject + imaging + noelf + closing(),
        1},
       {"emptysourcecountspresent",
        {{"main.c", kind::empty}},
        {{{compile, fails}, {link, fails}, {image, fails}, {fixup, fails}}},
-       cleanup() + opening() + compiling + sourceerrors + linking + noobject + imaging + noelf + closing(),
+       cleaned + compiling + sourceerrors + linking + noobject + imaging + noelf + closing(),
        1},
       {"linkfails",
        {source},
        {{{compile, makesobject}, {link, fails}, {image, fails}, {fixup, fails}}},
-       cleanup() + opening() + compiling + compiled + linking + objecterrors + imaging + noelf + closing(),
+       cleaned + compiling + compiled + linking + objecterrors + imaging + noelf + closing(),
        1},
       {"imagefails",
        {source},
        {{{compile, makesobject}, {link, makeself}, {image, fails}, {fixup, fails}}},
-       cleanup() + opening() + compiling + compiled + linking + linked + imaging + elferrors + closing(),
+       cleaned + compiling + compiled + linking + linked + imaging + elferrors + closing(),
        1},
       // The fix-up finds the image a failed objcopy left behind and succeeds; the run has
       // still failed.
       {"imagefailsfixupruns",
        {source},
        {{{compile, makesobject}, {link, makeself}, {image, {1, "main.gba"}}, {fixup, {0}}}},
-       cleanup() + opening() + compiling + compiled + linking + linked + imaging + elferrors + closing(),
+       cleaned + compiling + compiled + linking + linked + imaging + elferrors + closing(),
        1},
       // A status is a failure whatever its value: cmd's 9009 for a missing compiler, -1 for
       // an interpreter that cannot start, a signal's 128 + N.
       {"toolchainmissing",
        {source},
        {{{compile, {9009}}, {link, {9009}}, {image, {9009}}, {fixup, {9009}}}},
-       cleanup() + opening() + compiling + sourceerrors + linking + noobject + imaging + noelf + closing(),
+       cleaned + compiling + sourceerrors + linking + noobject + imaging + noelf + closing(),
        1},
       {"linkerkilled",
        {source},
        {{{compile, makesobject}, {link, {128 + 9}}, {image, fails}, {fixup, fails}}},
-       cleanup() + opening() + compiling + compiled + linking + objecterrors + imaging + noelf + closing(),
+       cleaned + compiling + compiled + linking + objecterrors + imaging + noelf + closing(),
        1},
       // Without an interpreter every command fails, clean-up, clearing and prompts too; the
       // run goes on through all of it.
       {"nointerpreter",
        {source},
        {{}, -1},
-       cleanup() + opening() + compiling + sourceerrors + linking + noobject + imaging + noelf + closing(),
+       cleaned + compiling + sourceerrors + linking + noobject + imaging + noelf + closing(),
        1},
       // The clean-up never deletes a directory, so one named like a product stays; it is no
       // input a stage can read.
       {"directorynamedobject",
        {source, {"main.o", kind::directory}},
        {{{compile, fails}, {link, fails}, {image, fails}, {fixup, fails}}},
-       cleanup() + opening() + compiling + sourceerrors + linking + noobject + imaging + noelf + closing(),
+       cleaned + compiling + sourceerrors + linking + noobject + imaging + noelf + closing(),
        1},
       {"directorynamedelf",
        {source, {"main.elf", kind::directory}},
        {{{compile, makesobject}, {link, fails}, {image, fails}, {fixup, fails}}},
-       cleanup() + opening() + compiling + compiled + linking + objecterrors + imaging + noelf + closing(),
+       cleaned + compiling + compiled + linking + objecterrors + imaging + noelf + closing(),
        1},
       // A link to nothing cannot be opened, so the source is missing.
       {"danglingsourcelink",
@@ -318,7 +321,12 @@ std::vector<argcase> argcases() {
        "",
        {},
        "QuorvelGBA: unknown argument 'main.c'; see quorvelgba --help\n"},
-      {"empty", {"quorvelgba", ""}, 2, "", {}, "QuorvelGBA: unknown argument ''; see quorvelgba --help\n"},
+      {"empty",
+       {"quorvelgba", ""},
+       2,
+       "",
+       {},
+       "QuorvelGBA: unknown argument ''; see quorvelgba --help\n"},
       // Case matters, as for every POSIX option.
       {"uppercase",
        {"quorvelgba", "--HELP"},

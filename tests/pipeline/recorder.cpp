@@ -51,7 +51,8 @@ void sleepms(unsigned int milliseconds) { calls.push_back("sleep " + std::to_str
 void consolestart() { calls.emplace_back("start"); }
 
 bool findtoolchain(const char* argv0) {
-  calls.push_back(std::string("toolchain \"") + (argv0 != nullptr ? argv0 : "(null)") + "\"");
+  std::string name = argv0 != nullptr ? argv0 : "(null)";
+  calls.push_back("toolchain \"" + name + "\"");
   return !current.notoolchain;
 }
 
