@@ -175,7 +175,11 @@ std::string& installedas() {
 
 std::string drivecfolder() {
   const char* configured = std::getenv("QUORVELGBA_DRIVE_C");
-  if (configured != nullptr && *configured != '\0') return configured;
+  // A relative setting would name a folder inside each project, which would then supply
+  // its own toolchain: it names no drive C at all.
+  if (configured != nullptr && *configured != '\0') {
+    return *configured == '/' ? configured : std::string();
+  }
   std::string exe = installedas().empty() ? findexecutable(nullptr, nullptr) : installedas();
   if (exe.empty()) return {};
   std::filesystem::path bin(exe);
@@ -184,7 +188,12 @@ std::string drivecfolder() {
 
 bool findtoolchain(const char* argv0) {
   const char* configured = std::getenv("QUORVELGBA_DRIVE_C");
-  if (configured != nullptr && *configured != '\0') return true;
+  if (configured != nullptr && *configured != '\0') {
+    if (*configured == '/') return true;
+    complain(std::string("QuorvelGBA: QUORVELGBA_DRIVE_C must name its folder from /, not '") +
+             configured + "', which would be a folder inside each project");
+    return false;
+  }
   installedas() = findexecutable(argv0, std::getenv("PATH"));
   if (!installedas().empty()) return true;
   complain(std::string("QuorvelGBA: cannot tell where this program is installed (") +

@@ -29,9 +29,9 @@ constexpr const char* usage =
     "them failed or the toolchain cannot be found, 2 for a wrong argument.\n"
     "\n"
     "Environment (Linux and other POSIX systems):\n"
-    "  QUORVELGBA_DRIVE_C  the folder that stands for drive C, which holds the toolchain\n"
-    "                      (C:\\devkitadv); by default lib/quorvelgba/c beside the folder\n"
-    "                      that holds the quorvelgba program\n"
+    "  QUORVELGBA_DRIVE_C  the folder, by its full path, that stands for drive C, which\n"
+    "                      holds the toolchain (C:\\devkitadv); by default lib/quorvelgba/c\n"
+    "                      beside the folder that holds the quorvelgba program\n"
     "  NO_COLOR            when set and not empty, no colours\n";
 
 bool isone(const char* argument, std::initializer_list<const char*> spellings) {

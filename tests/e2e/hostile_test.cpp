@@ -200,6 +200,7 @@ enum class start {
   noproc,       // the same, on a system without /proc
   noprocbyname, // without /proc or the setting: an installed copy, by its name through PATH
   noproclost,   // without /proc or the setting, by a name that PATH does not lead to
+  relative,     // by its path, QUORVELGBA_DRIVE_C naming a folder relative to the project
 };
 
 struct hostilecase {
@@ -276,6 +277,11 @@ std::vector<hostilecase> hostilecases() {
                         {"C:/devkitadv/bin/gcc", "#!/bin/sh\necho ran > ran.txt\n"}}),
        {{"C:/devkitadv/bin/gcc", fs::perms::owner_all}}, {}, {}, start::noproclost, 1, "",
        false, {lost}, {}, {}},
+      {"relativesetting",
+       plus(romfolder, {{"main.c", goodsource},
+                        {"c/devkitadv/bin/gcc", "#!/bin/sh\necho ran > ran.txt\n"}}),
+       {{"c/devkitadv/bin/gcc", fs::perms::owner_all}}, {}, {}, start::relative, 1, "", false,
+       {"QuorvelGBA: QUORVELGBA_DRIVE_C must name its folder from /, not 'c'"}, {}, {}},
   };
 }
 
@@ -283,7 +289,7 @@ class hostile : public testing::TestWithParam<hostilecase> {};
 
 TEST_P(hostile, folderbeforeandafter) {
   const hostilecase& c = GetParam();
-  bool noproc = c.how != start::direct;
+  bool noproc = c.how != start::direct && c.how != start::relative;
   if (noproc && !canhideproc()) {
     GTEST_SKIP() << "this system does not let the test hide /proc (unshare, mount)";
   }
@@ -320,6 +326,9 @@ TEST_P(hostile, folderbeforeandafter) {
                        "/usr/bin:/bin";
     how = {installed.string(), {byname ? "quorvelgba" : "quorvelgba-nowhere"},
            environment({path}), project, true};
+  }
+  if (c.how == start::relative) {
+    how.env = environment({"PATH=/usr/bin:/bin", "QUORVELGBA_DRIVE_C=c"});
   }
   for (const std::string& arg : c.args) how.argv.push_back(arg);
 

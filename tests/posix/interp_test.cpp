@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/console.h"
 #include "console/interp-posix.h"
 #include "console/sgr-posix.h"
 #include "support/support.h"
@@ -114,6 +115,15 @@ TEST(MapDrive, TurnsDrivePathsIntoHostPaths) {
 TEST(DriveFolder, FollowsTheSettingOrTheExecutable) {
   setenv("QUORVELGBA_DRIVE_C", "/somewhere/c", 1);
   EXPECT_EQ(drivecfolder(), "/somewhere/c");
+  EXPECT_TRUE(findtoolchain("quorvelgba"));
+  // A relative setting would be a folder in each project: no drive C, and no run.
+  setenv("QUORVELGBA_DRIVE_C", "c", 1);
+  EXPECT_EQ(drivecfolder(), "");
+  bool found = true;
+  std::string said = capture(2, [&] { found = findtoolchain("quorvelgba"); });
+  EXPECT_FALSE(found);
+  EXPECT_EQ(said, "QuorvelGBA: QUORVELGBA_DRIVE_C must name its folder from /, not 'c', which "
+                  "would be a folder inside each project\n");
   unsetenv("QUORVELGBA_DRIVE_C");
   fs::path exe = fs::read_symlink("/proc/self/exe");
   EXPECT_EQ(fs::path(drivecfolder()), exe.parent_path().parent_path() / "lib/quorvelgba/c");
