@@ -154,7 +154,7 @@ std::string findexecutable(const char* argv0, const char* path, const char* proc
     std::size_t end = std::min(folders.find(':'), folders.size());
     std::string_view folder = folders.substr(0, end);
     folders.remove_prefix(std::min(end + 1, folders.size()));
-    // An empty or relative entry names a folder below the project, and the project's own
+    // An empty or relative entry names a folder of the project, and the project's own
     // files never stand for the installation.
     if (folder.empty() || folder.front() != '/') continue;
     std::string found = program(std::string(folder) + '/' + argv0);

@@ -39,11 +39,10 @@ std::string mapdrive(const std::string& word, const std::string& drivec);
 std::string findexecutable(const char* argv0, const char* path,
                            const char* procexe = "/proc/self/exe");
 
-/// The host folder that stands in for drive C: QUORVELGBA_DRIVE_C when set (and empty when
-/// that is not an absolute path), otherwise
-/// ../lib/quorvelgba/c beside the folder of the running executable (as findtoolchain
-/// found it at start, or /proc/self/exe). Empty when neither is known: then a drive path
-/// names no program at all.
+/// The host folder that stands in for drive C: QUORVELGBA_DRIVE_C when set (none when that
+/// is not an absolute path), otherwise ../lib/quorvelgba/c beside the folder of the running
+/// executable, as findtoolchain found it at start or else /proc/self/exe names it. Empty
+/// when there is none: then a drive path names no program at all.
 std::string drivecfolder();
 
 /// `del PATTERN...`: deletes the regular files and symbolic links (never their targets)
