@@ -61,6 +61,24 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
   return found;
 }
 
+// Every entry stays as it was, names, contents and modes, but for those gone and the
+// products made (known by their first line).
+void expectchanges(const std::map<std::string, std::string>& before,
+                   std::map<std::string, std::string> after, const std::set<std::string>& gone,
+                   const std::map<std::string, std::string>& made) {
+  std::map<std::string, std::string> expected = before;
+  for (const std::string& name : gone) expected.erase(name);
+  for (const auto& [name, firstline] : made) {
+    expected[name] = "made: " + firstline;
+    auto found = after.find(name);
+    if (found != after.end() && found->second.find(" file ") != std::string::npos) {
+      std::string text = found->second.substr(found->second.find(" file ") + 6);
+      found->second = "made: " + text.substr(0, text.find('\n'));
+    }
+  }
+  EXPECT_EQ(expected, after);
+}
+
 // ---- Starting the tool, and reading what it says while it runs.
 
 // In a mount namespace of its own /proc can be covered, as in a chroot or a container
@@ -353,18 +371,7 @@ TEST_P(hostile, folderbeforeandafter) {
                                      << "\nstderr:\n" << r.text[1];
     if (at != std::string::npos) from = at + message.size();
   }
-  // Every entry stays as it was, but for what the row says goes and the products made.
-  std::map<std::string, std::string> expected = before;
-  for (const std::string& name : c.gone) expected.erase(name);
-  for (const auto& [name, firstline] : c.made) {
-    expected[name] = "made: " + firstline;
-    auto found = after.find(name);
-    if (found != after.end()) {
-      std::string text = found->second.substr(found->second.find(" file ") + 6);
-      found->second = "made: " + text.substr(0, text.find('\n'));
-    }
-  }
-  EXPECT_EQ(expected, after);
+  expectchanges(before, after, c.gone, c.made);
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, hostile, testing::ValuesIn(hostilecases()),
@@ -385,6 +392,7 @@ TEST(folderlock, secondrunwaitsandbothbuild) {
   const std::string built[] = {compiled, "ELF Built! \x02", "ROM Built! \x02",
                                "gbafix: main.gba header fixed"};
 
+  std::map<std::string, std::string> before = snapshot(project.path());
   running first = launch(how);
   follow({&first}, [&] { return first.text[0].find(compiled) != std::string::npos; });
   ASSERT_NE(first.text[0].find(compiled), std::string::npos) << first.text[0];
@@ -401,14 +409,7 @@ TEST(folderlock, secondrunwaitsandbothbuild) {
   EXPECT_EQ(waiting, second.text[1].substr(0, waiting.size())) << second.text[1];
   // The first had said all it had to say before the second said anything.
   EXPECT_EQ(first.text[0], second.before) << "the second run wrote while the first was running";
-  EXPECT_EQ((std::set<std::string>{"main.c", "main.o", "main.elf", "main.gba"}),
-            [&] {
-              std::set<std::string> names;
-              for (const auto& entry : fs::directory_iterator(project.path())) {
-                names.insert(entry.path().filename().string());
-              }
-              return names;
-            }());
+  expectchanges(before, snapshot(project.path()), {}, products);
 }
 
 }  // namespace
