@@ -19,7 +19,7 @@ constexpr const char* usage =
     "\n"
     "Before it builds, it deletes every *.gba, *.o, *.elf and *.sav file in the current\n"
     "folder, whatever its name: old ROMs and save files too. Read-only files are kept,\n"
-    "and without a main.c there it deletes nothing.\n"
+    "and without a main.c there it deletes only a stale main.o and main.elf.\n"
     "\n"
     "Options:\n"
     "  -h, --help, /?  show this text and exit\n"

@@ -270,6 +270,10 @@ std::vector<hostilecase> hostilecases() {
       // No main.c, no build to follow: the ROMs and saves stay, and the run goes on as always.
       {"nosource", romfolder, {}, {}, {}, start::direct, 1, credit, true,
        {"gcc: main.c: No such file or directory"}, {}, {}},
+      // Stale inputs of the later stages go, so that nothing is built from them.
+      {"stalebuild", plus(romfolder, {{"main.o", "stale object"}, {"main.elf", "stale elf"}}),
+       {}, {}, {}, start::direct, 1, credit, true, {"gcc: main.c: No such file or directory"},
+       {"main.o", "main.elf"}, {}},
       {"sourceisfolder", plus(romfolder, {{"main.c/", ""}}), {}, {}, {}, start::direct, 1,
        credit, true, {"gcc: main.c: No such file or directory"}, {}, {}},
       // Read-only files are kept, with cmd's words for each; a link goes, whatever its

@@ -45,6 +45,14 @@ calls cleanup() {
   };
 }
 
+// Without a main.c only the stale inputs of the later stages go.
+calls stalecleanup() {
+  return {
+      quoted("run", "del main.o>nul"),
+      quoted("run", "del main.elf>nul"),
+  };
+}
+
 // Title, clearing, banner: the same in every run.
 calls opening() {
   return {
@@ -139,7 +147,8 @@ std::vector<runcase> runcases() {
       {"nosource",
        {},
        {{{compile, fails}, {link, fails}, {image, fails}, {fixup, fails}}},
-       opening() + compiling + nosource + linking + noobject + imaging + noelf + closing(),
+       stalecleanup() + opening() + compiling + nosource + linking + noobject + imaging + noelf +
+           closing(),
        1},
       {"compileerrors",
        {source},
@@ -203,13 +212,15 @@ std::vector<runcase> runcases() {
       {"danglingsourcelink",
        {{"main.c", kind::danglinglink}},
        {{{compile, fails}, {link, fails}, {image, fails}, {fixup, fails}}},
-       opening() + compiling + nosource + linking + noobject + imaging + noelf + closing(),
+       stalecleanup() + opening() + compiling + nosource + linking + noobject + imaging + noelf +
+           closing(),
        1},
       // Whether to clean up is the compile stage's own test: a directory is no source.
       {"sourceisdirectory",
        {{"main.c", kind::directory}},
        {{{compile, fails}, {link, fails}, {image, fails}, {fixup, fails}}},
-       opening() + compiling + nosource + linking + noobject + imaging + noelf + closing(),
+       stalecleanup() + opening() + compiling + nosource + linking + noobject + imaging + noelf +
+           closing(),
        1},
   };
 }
@@ -390,8 +401,8 @@ TEST(tool, noargumentsbuilds) {
   const char* argv[] = {"/opt/q/bin/quorvelgba"};
   record({{}, 1});
   EXPECT_EQ(1, runtool(1, argv, out, out));
-  calls expected = calls{"start", quoted("toolchain", argv[0]), "lock"} + opening() +
-                   compiling + nosource + linking + noobject + imaging + noelf + closing();
+  calls expected = calls{"start", quoted("toolchain", argv[0]), "lock"} + stalecleanup() +
+                   opening() + compiling + nosource + linking + noobject + imaging + noelf + closing();
   EXPECT_EQ(expected, transcript());
   EXPECT_EQ("", readback(out));
   std::fclose(out);
