@@ -1,6 +1,7 @@
 // QuorvelGBA build - the command line: the usage, the version, or the build run.
 #include "pipeline/tool.h"
 
+#include <cerrno>
 #include <cstring>
 #include <initializer_list>
 
@@ -47,6 +48,14 @@ request meaning(const char* argument) {
   return request::wrong;
 }
 
+// The text is all that --help and --version do, so a text that could not be written (a
+// full disk) is a failure.
+int written(std::FILE* out, std::FILE* err) {
+  if (std::fflush(out) == 0 && !std::ferror(out)) return 0;
+  std::fprintf(err, "QuorvelGBA: cannot write to standard output: %s\n", std::strerror(errno));
+  return 1;
+}
+
 }  // namespace
 
 commandline readcommandline(int argc, const char* const argv[]) {
@@ -62,10 +71,10 @@ int runtool(int argc, const char* const argv[], std::FILE* out, std::FILE* err) 
   switch (line.what) {
     case request::usage:
       std::fputs(usage, out);
-      return 0;
+      return written(out, err);
     case request::version:
       std::fprintf(out, "QuorvelGBA %s\n", toolversion);
-      return 0;
+      return written(out, err);
     case request::wrong:
       std::fprintf(err, "QuorvelGBA: %s argument '%s'; see quorvelgba --help\n",
                    line.unexpected ? "unexpected" : "unknown", line.culprit);

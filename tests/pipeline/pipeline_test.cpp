@@ -391,6 +391,25 @@ INSTANTIATE_TEST_SUITE_P(commandline, arguments, testing::ValuesIn(argcases()),
                            return std::string(info.param.name);
                          });
 
+// All that --help and --version do is write, so a full disk makes them fail, with a
+// message, and still nothing runs.
+TEST(tool, answerthatcannotbewrittenfails) {
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    std::FILE* full = std::fopen("/dev/full", "w");
+    std::FILE* err = std::tmpfile();
+    ASSERT_NE(full, nullptr);
+    ASSERT_NE(err, nullptr);
+    record({{}, 0});
+    const char* argv[] = {"quorvelgba", option};
+    EXPECT_EQ(1, runtool(2, argv, full, err));
+    EXPECT_EQ(calls{}, transcript());
+    EXPECT_NE(readback(err).find("cannot write to standard output"), std::string::npos);
+    std::fclose(full);
+    std::fclose(err);
+  }
+}
+
 // With no argument the console is prepared, the toolchain found and the folder held, in
 // that order and before anything is deleted; then comes the run.
 TEST(tool, noargumentsbuilds) {
