@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "console/interp-posix.h"
 #include "console/sgr-posix.h"
+#include "console/terminal-posix.h"
 
 namespace {
 
@@ -43,8 +44,9 @@ std::string sgr(std::uint16_t attribute) {
 }
 
 void setcolor(std::uint16_t attribute) {
-  // Like a console attribute on a redirected handle, colour is simply lost off a terminal.
-  if (onterminal()) std::fputs(sgr(attribute).c_str(), stdout);
+  // Like a console attribute on a redirected handle, colour is simply lost off a terminal,
+  // and where the user or the terminal asks for none.
+  if (terminalescapes() == escapes::all) std::fputs(sgr(attribute).c_str(), stdout);
 }
 
 void writeline(const char* text) {
@@ -67,7 +69,7 @@ void writeline(const char* text) {
 void writeempty() { std::fputc('\n', stdout); }
 
 void settitle(const char* title) {
-  if (onterminal()) std::fprintf(stdout, "\x1b]0;%s\a", title);
+  if (terminalescapes() != escapes::none) std::fprintf(stdout, "\x1b]0;%s\a", title);
 }
 
 int runcommand(const char* line) {
@@ -98,4 +100,6 @@ void consolestart() {
   }
   // A closed stdout is a console failure like any other, and those are ignored.
   signal(SIGPIPE, SIG_IGN);
+  decideescapes();
+  trapsignals();
 }
