@@ -11,3 +11,10 @@ cmake --build build -j"$(nproc)"
 # at once than there are cores.
 jobs=$(( $(nproc) * 2 )); [ "$jobs" -ge 8 ] || jobs=8
 ctest --test-dir build -j"$jobs" --output-on-failure
+
+# The unit and end-to-end tests once more, built with AddressSanitizer and UBSan in a tree
+# of their own; any report fails its test.
+cmake -S . -B build/sanitize -DQUORVELGBA_TESTS=ON -DQUORVELGBA_SANITIZE=ON
+cmake --build build/sanitize -j"$(nproc)" --target quorvelgba gbafix pipeline_test posix_test \
+  e2e_test gbafix_test
+ctest --test-dir build/sanitize -j"$jobs" --output-on-failure -E '^(win32\.|gbafix\.fuzz|toolchain)'
