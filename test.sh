@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 source scripts/deps.sh
 install_packages "${test_packages[@]}"
 
-cmake -S . -B build -DQUORVELGBA_TESTS=ON
+cmake -S . -B build -DQUORVELGBA_TESTS=ON -DQUORVELGBA_WERROR=ON
 cmake --build build -j"$(nproc)"
 # Most end-to-end tests spend their time in the tool's 3-second waits, so more of them run
 # at once than there are cores.

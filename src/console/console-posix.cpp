@@ -12,6 +12,7 @@
 
 #include "console/console.h"
 #include "console/interp-posix.h"
+#include "console/colors.h"
 #include "console/sgr-posix.h"
 #include "console/terminal-posix.h"
 
@@ -36,10 +37,12 @@ bool utf8locale() {
 }  // namespace
 
 std::string sgr(std::uint16_t attribute) {
-  int fg = 30 + ((attribute & 0x04) ? 1 : 0) + ((attribute & 0x02) ? 2 : 0) +
-           ((attribute & 0x01) ? 4 : 0) + ((attribute & 0x08) ? 60 : 0);
-  int bg = 40 + ((attribute & 0x40) ? 1 : 0) + ((attribute & 0x20) ? 2 : 0) +
-           ((attribute & 0x10) ? 4 : 0) + ((attribute & 0x80) ? 60 : 0);
+  // ANSI counts red, green, blue from its lowest bit; the console attribute counts blue,
+  // green, red.
+  int fg = 30 + ((attribute & fgred) ? 1 : 0) + ((attribute & fggreen) ? 2 : 0) +
+           ((attribute & fgblue) ? 4 : 0) + ((attribute & fgintensity) ? 60 : 0);
+  int bg = 40 + ((attribute & bgred) ? 1 : 0) + ((attribute & bggreen) ? 2 : 0) +
+           ((attribute & bgblue) ? 4 : 0) + ((attribute & bgintensity) ? 60 : 0);
   return "\x1b[0;" + std::to_string(fg) + ';' + std::to_string(bg) + 'm';
 }
 

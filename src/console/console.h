@@ -1,8 +1,10 @@
 // QuorvelGBA console - colours, message lines, title, clearing, key prompts and commands.
 //
 // These free functions are everything the build pipeline knows of the platform. Each
-// platform's backend file defines the primitives below and the build links exactly one of
-// them; the tests link a recording backend in their place.
+// platform's backend file (console-posix.cpp, console-win32.cpp) defines the primitives,
+// setcolor through consolestart, and the build links exactly one of them; the tests link a
+// recording backend in their place. clearconsole and waitkey are shared by every platform
+// (console.cpp): each is one of the interpreter's own commands handed to runcommand.
 #pragma once
 
 #include <cstdint>

@@ -24,7 +24,7 @@ extern char** environ;
 
 namespace {
 
-bool isblank(char c) { return c == ' ' || c == '\t'; }
+bool isspaceortab(char c) { return c == ' ' || c == '\t'; }
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -65,7 +65,7 @@ parsedline parseline(std::string_view line) {
     } else if (quoted) {
       word += c;
       ++i;
-    } else if (isblank(c)) {
+    } else if (isspaceortab(c)) {
       endword();
       ++i;
     } else if (c == '>') {
@@ -79,9 +79,9 @@ parsedline parseline(std::string_view line) {
       endword();
       ++i;
       if (i < line.size() && line[i] == '>') ++i;
-      while (i < line.size() && isblank(line[i])) ++i;
+      while (i < line.size() && isspaceortab(line[i])) ++i;
       std::size_t start = i;
-      while (i < line.size() && !isblank(line[i]) && line[i] != '>' && line[i] != '<' &&
+      while (i < line.size() && !isspaceortab(line[i]) && line[i] != '>' && line[i] != '<' &&
              line[i] != '|' && line[i] != '&') {
         ++i;
       }

@@ -1,14 +1,15 @@
 // QuorvelGBA tests - the whole run against the recording backend, one scenario per row.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "pipeline/stages.h"
 #include "recorder.h"
+#include "support/support.h"
 
 namespace {
 
@@ -196,14 +197,11 @@ std::vector<runcase> runcases() {
   };
 }
 
-class run : public testing::TestWithParam<runcase> {
+class Run : public testing::TestWithParam<runcase> {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quorvelpipeline-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    home = fs::current_path();
-    fs::current_path(folder);
+    folder = std::make_unique<testsupport::tempfolder>("quorvelgba-pipeline");
+    inside = std::make_unique<testsupport::workingfolder>(folder->path());
     for (const entry& e : GetParam().folder) {
       switch (e.what) {
         case kind::file:
@@ -223,16 +221,15 @@ class run : public testing::TestWithParam<runcase> {
   }
 
   void TearDown() override {
-    fs::current_path(home);
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
+    inside.reset();
+    folder.reset();
   }
 
-  fs::path folder;
-  fs::path home;
+  std::unique_ptr<testsupport::tempfolder> folder;
+  std::unique_ptr<testsupport::workingfolder> inside;
 };
 
-TEST_P(run, transcript) {
+TEST_P(Run, Transcript) {
   const runcase& c = GetParam();
   record(c.commands);
   int status = runbuild();
@@ -240,7 +237,7 @@ TEST_P(run, transcript) {
   EXPECT_EQ(c.status, status);
 }
 
-INSTANTIATE_TEST_SUITE_P(scenarios, run, testing::ValuesIn(runcases()),
+INSTANTIATE_TEST_SUITE_P(Scenarios, Run, testing::ValuesIn(runcases()),
                          [](const testing::TestParamInfo<runcase>& info) {
                            return std::string(info.param.name);
                          });

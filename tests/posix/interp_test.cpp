@@ -3,12 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,43 +13,18 @@
 
 #include "console/interp-posix.h"
 #include "console/sgr-posix.h"
+#include "support/support.h"
 
-namespace fs = std::filesystem;
+using namespace testsupport;
 
 namespace {
 
 // A fresh folder that the test works in; the previous working folder comes back after.
-class tempfolder {
- public:
-  tempfolder() {
-    char name[] = "/tmp/quorvelgba-test-XXXXXX";
-    path_ = mkdtemp(name);
-    previous_ = fs::current_path();
-    fs::current_path(path_);
-  }
-  ~tempfolder() {
-    fs::current_path(previous_);
-    fs::remove_all(path_);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-  fs::path previous_;
+struct workfolder {
+  tempfolder folder{"quorvelgba-interp"};
+  workingfolder inside{folder.path()};
+  const fs::path& path() const { return folder.path(); }
 };
-
-void writefile(const fs::path& path, const std::string& text, bool executable = false) {
-  if (path.has_parent_path()) fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-  if (executable) fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
-}
-
-std::string readfile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::set<std::string> entries(const fs::path& folder) {
   std::set<std::string> names;
@@ -60,24 +32,6 @@ std::set<std::string> entries(const fs::path& folder) {
     names.insert(entry.path().filename().string());
   }
   return names;
-}
-
-// Sends one standard stream to a file while `action` runs, and returns what it wrote.
-template <typename F>
-std::string capture(int fd, F action) {
-  std::fflush(nullptr);
-  char name[] = "/tmp/quorvelgba-capture-XXXXXX";
-  int file = mkstemp(name);
-  int saved = dup(fd);
-  dup2(file, fd);
-  action();
-  std::fflush(nullptr);
-  dup2(saved, fd);
-  close(saved);
-  close(file);
-  std::string text = readfile(name);
-  unlink(name);
-  return text;
 }
 
 }  // namespace
@@ -166,7 +120,7 @@ TEST(DriveFolder, FollowsTheSettingOrTheExecutable) {
 }
 
 TEST(Del, RemovesMatchingFilesAndLinksOnly) {
-  tempfolder folder;
+  workfolder folder;
   fs::path outside = folder.path() / "outside";
   writefile(outside / "target.o", "keep me");
   fs::create_directory(folder.path() / "work");
@@ -191,7 +145,7 @@ TEST(Del, RemovesMatchingFilesAndLinksOnly) {
 }
 
 TEST(Del, SaysWhenNothingMatchesAndNeverLeavesTheFolder) {
-  tempfolder folder;
+  workfolder folder;
   fs::create_directory("sub");
   writefile("sub/a.o", "x");
   std::string errors = capture(2, [] {
@@ -206,7 +160,7 @@ TEST(Del, SaysWhenNothingMatchesAndNeverLeavesTheFolder) {
 }
 
 TEST(RunProgram, MapsDrivePathsAndReturnsTheStatus) {
-  tempfolder folder;
+  workfolder folder;
   fs::path drive = folder.path() / "drive";
   writefile(drive / "tools/show", "#!/bin/sh\nprintf '%s|' \"$@\" > args.txt\nexit 7\n", true);
   setenv("QUORVELGBA_DRIVE_C", drive.c_str(), 1);
@@ -217,7 +171,7 @@ TEST(RunProgram, MapsDrivePathsAndReturnsTheStatus) {
 }
 
 TEST(RunProgram, ReportsWhatCmdReportsForMissingAndKilledPrograms) {
-  tempfolder folder;
+  workfolder folder;
   fs::path drive = folder.path() / "drive";
   writefile(drive / "bin/crash", "#!/bin/sh\nkill -9 $$\n", true);
   writefile(drive / "bin/plain", "no shebang, not executable");
@@ -239,7 +193,7 @@ TEST(RunProgram, ReportsWhatCmdReportsForMissingAndKilledPrograms) {
 }
 
 TEST(RunProgram, NulRedirectionDiscardsOnlyWhatItNames) {
-  tempfolder folder;
+  workfolder folder;
   fs::path drive = folder.path() / "drive";
   writefile(drive / "talk", "#!/bin/sh\necho out\necho err >&2\n", true);
   setenv("QUORVELGBA_DRIVE_C", drive.c_str(), 1);

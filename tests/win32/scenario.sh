@@ -70,7 +70,7 @@ case $SCENARIO in
   success)
     status=0
     expect=("No errors were found. In the process, an .O file was created."
-            $'ELF Built! \x02' $'ROM Built! \x02' "ROM fixed!")
+            $'ELF Built! \x02' $'ROM Built! \x02' "gbafix: main.gba header fixed")
     ;;
   nomain)
     status=1
@@ -80,7 +80,7 @@ case $SCENARIO in
     ;;
   broken)
     status=1
-    expect=("main.c:1: error: FAKE_COMPILE_ERROR" "Errors were found. The list is above."
+    expect=("main.c:2: error: FAKE_COMPILE_ERROR" "Errors were found. The list is above."
             "The main.o file doesn't exist. Failed to make the main.elf file.")
     ;;
 esac
@@ -108,7 +108,8 @@ for side in posix wine; do
 done
 if [ $SCENARIO = success ]; then
   # The image went through all four tools, in order, from this main.c.
-  printf 'objcopy\ngcc -o\ngcc -c\nint main(void) { return 0; }\nmultiboot\ngbafix\n' \
+  printf 'fake rom\nfake elf\nfake object\nint main(void) { return 0; }\n%s\n%s\n' \
+    'fake multiboot object' 'header fixed' \
     > "$run/expected.gba"
   for side in posix wine; do
     cmp -s "$run/expected.gba" "$run/$side/main.gba" || fail "$side: main.gba is not the chain"

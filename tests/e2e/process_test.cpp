@@ -5,52 +5,43 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-namespace fs = std::filesystem;
+#include "support/support.h"
 
 extern char** environ;
 
 namespace {
 
+using namespace testsupport;
+
 // A project folder with a drive C whose compiler reports what it inherited.
 struct project {
-  fs::path root;
+  tempfolder folder{"quorvelgba-process"};
+  fs::path root = folder.path();
   project() {
-    char name[] = "/tmp/quorvelgba-process-XXXXXX";
-    root = mkdtemp(name);
-    fs::create_directories(root / "drive/devkitadv/bin");
-    fs::create_directories(root / "work");
-    std::ofstream(root / "work/main.c") << "int main(void) { return 0; }\n";
-    fs::path gcc = root / "drive/devkitadv/bin/gcc";
+    writefile(root / "work/main.c", "int main(void) { return 0; }\n");
     // Which files the standard streams are, and whether SIGPIPE (signal 13) is ignored.
-    std::ofstream(gcc) << "#!/bin/sh\n"
-                          "s=$(for fd in 0 1 2; do readlink /proc/$$/fd/$fd; done)\n"
-                          "echo \"$s\" > streams.txt\n"
-                          "grep '^SigIgn' /proc/$$/status > signals.txt\n"
-                          "exit 1\n";
-    fs::permissions(gcc, fs::perms::owner_all, fs::perm_options::add);
+    writefile(root / "drive/devkitadv/bin/gcc",
+              "#!/bin/sh\n"
+              "s=$(for fd in 0 1 2; do readlink /proc/$$/fd/$fd; done)\n"
+              "echo \"$s\" > streams.txt\n"
+              "grep '^SigIgn' /proc/$$/status > signals.txt\n"
+              "exit 1\n",
+              true);
   }
-  ~project() { fs::remove_all(root); }
 
-  std::string read(const char* name) const {
-    std::ifstream in(root / "work" / name);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string read(const char* name) const { return readfile(root / "work" / name); }
 
   // Runs the tool in the work folder with the given file actions; returns the wait status.
   int run(posix_spawn_file_actions_t* actions) const {
     std::string drive = "QUORVELGBA_DRIVE_C=" + (root / "drive").string();
     std::string work = (root / "work").string();
-    char* argv[] = {const_cast<char*>(QUORVELGBA_BIN), nullptr};
+    std::string tool = toolpath().string();
+    char* argv[] = {tool.data(), nullptr};
     std::vector<char*> env;
     for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
     env.push_back(drive.data());
@@ -58,7 +49,7 @@ struct project {
     fs::path saved = fs::current_path();
     fs::current_path(work);
     pid_t pid = 0;
-    int failed = posix_spawn(&pid, QUORVELGBA_BIN, actions, nullptr, argv, env.data());
+    int failed = posix_spawn(&pid, tool.c_str(), actions, nullptr, argv, env.data());
     fs::current_path(saved);
     EXPECT_EQ(failed, 0);
     int status = 0;
