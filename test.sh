@@ -15,6 +15,6 @@ ctest --test-dir build -j"$jobs" --output-on-failure
 # The unit and end-to-end tests once more, built with AddressSanitizer and UBSan in a tree
 # of their own; any report fails its test.
 cmake -S . -B build/sanitize -DQUORVELGBA_TESTS=ON -DQUORVELGBA_SANITIZE=ON
-cmake --build build/sanitize -j"$(nproc)" --target quorvelgba gbafix pipeline_test posix_test \
-  e2e_test gbafix_test
-ctest --test-dir build/sanitize -j"$jobs" --output-on-failure -E '^(win32\.|gbafix\.fuzz|toolchain)'
+cmake --build build/sanitize -j"$(nproc)" --target quorvelgba gbafix fakedrive support_test \
+  pipeline_test posix_test e2e_test gbafix_test
+ctest --test-dir build/sanitize -j"$jobs" --output-on-failure -L 'unit|e2e'
