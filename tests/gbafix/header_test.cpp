@@ -32,7 +32,8 @@ TEST(GbafixHeader, LogoHasThePublishedDigest) {
   testsupport::result r = testsupport::runpiped(
       {{"sha256sum", (folder / "logo").string()}, {}, testsupport::cleanenvironment()});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.substr(0, 64), "08a0153cfd6b0ea54b938f7d209933fa849da0d56f5a34c481060c9ff2fad818");
+  EXPECT_EQ(r.out.substr(0, 64),
+            "08a0153cfd6b0ea54b938f7d209933fa849da0d56f5a34c481060c9ff2fad818");
 }
 
 TEST(GbafixHeader, ZeroHeaderGetsLogoFixedByteAndComplement) {
