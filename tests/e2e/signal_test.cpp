@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -122,11 +123,11 @@ struct stagesignal {
 
 void PrintTo(const stagesignal& s, std::ostream* out) { *out << s.name; }
 
-class duringstage : public testing::TestWithParam<stagesignal> {};
+class DuringStage : public testing::TestWithParam<stagesignal> {};
 
 // The signal reaches the compiler and everything it started; the tool waits for it and
 // then ends by the same signal. Nothing of the run is left to write into the folder.
-TEST_P(duringstage, endsthecommandandthenthetool) {
+TEST_P(DuringStage, EndsTheCommandAndThenTheTool) {
   const stagesignal& s = GetParam();
   adoptorphans();
   tempfolder project("quorvelgba-signal"), drive("quorvelgba-signal-drive"),
@@ -157,7 +158,7 @@ TEST_P(duringstage, endsthecommandandthenthetool) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    signals, duringstage,
+    Signals, DuringStage,
     testing::Values(stagesignal{"term", SIGTERM, false}, stagesignal{"hup", SIGHUP, false},
                     stagesignal{"quit", SIGQUIT, false}, stagesignal{"int", SIGINT, false},
                     stagesignal{"termfromhostileparent", SIGTERM, true}),
@@ -242,11 +243,11 @@ ptyrun runonpty(const command& c, const std::string& key, int sig) {
   return r;
 }
 
-class atprompt : public testing::TestWithParam<int> {};
+class AtPrompt : public testing::TestWithParam<int> {};
 
 // At a key prompt the terminal is in single-key mode without echo and drawn in the prompt's
 // colour; a signal there gives the terminal back as it was and ends the tool by itself.
-TEST_P(atprompt, restorestheterminalandends) {
+TEST_P(AtPrompt, RestoresTheTerminalAndEnds) {
   int sig = GetParam();
   // No main.c: the first stage fails and its diagnosis waits for a key.
   tempfolder project("quorvelgba-signal");
@@ -262,14 +263,14 @@ TEST_P(atprompt, restorestheterminalandends) {
   EXPECT_EQ(std::string::npos, r.screen.find(linking)) << r.screen;
 }
 
-INSTANTIATE_TEST_SUITE_P(signals, atprompt, testing::Values(SIGTERM, SIGHUP, SIGQUIT),
+INSTANTIATE_TEST_SUITE_P(Signals, AtPrompt, testing::Values(SIGTERM, SIGHUP, SIGQUIT),
                          [](const testing::TestParamInfo<int>& info) {
                            return std::string(sigabbrev_np(info.param));
                          });
 
 // Each prompt takes the whole of one key press, however many bytes the terminal sends for
 // it: a failed run's four prompts need four keys, and none ends before its own is typed.
-TEST(keys, onekeypressanswersoneprompt) {
+TEST(Keys, OneKeyPressAnswersOnePrompt) {
   tempfolder project("quorvelgba-keys");
   for (const std::string key : {"\xC3\xA9", "\x1b[A"}) {
     SCOPED_TRACE(key);
@@ -291,11 +292,11 @@ struct lookcase {
 
 void PrintTo(const lookcase& c, std::ostream* out) { *out << c.name; }
 
-class look : public testing::TestWithParam<lookcase> {};
+class Look : public testing::TestWithParam<lookcase> {};
 
 // What the terminal gets besides text, by TERM and NO_COLOR; the text stays the same, and
 // a run that coloured the screen ends with the terminal's own colours back after the clear.
-TEST_P(look, followstermandnocolor) {
+TEST_P(Look, FollowsTermAndNoColor) {
   const lookcase& c = GetParam();
   tempfolder project("quorvelgba-look");
   writefile(project / "main.c", goodsource);
@@ -332,7 +333,7 @@ TEST_P(look, followstermandnocolor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    terminals, look,
+    Terminals, Look,
     testing::Values(lookcase{"colour", {}, true, true},
                     lookcase{"nocolor", {"NO_COLOR=1"}, true, false},
                     lookcase{"emptynocolor", {"NO_COLOR="}, true, true},
@@ -348,11 +349,11 @@ struct goodcase {
 
 void PrintTo(const goodcase& c, std::ostream* out) { *out << c.name; }
 
-class goodbuild : public testing::TestWithParam<goodcase> {};
+class GoodBuild : public testing::TestWithParam<goodcase> {};
 
 // A good build's exit status is the build's: neither a parent's signal settings nor a
 // stdout that cannot take the messages make it fail.
-TEST_P(goodbuild, staysgood) {
+TEST_P(GoodBuild, StaysGood) {
   const goodcase& c = GetParam();
   tempfolder project("quorvelgba-good"), logs("quorvelgba-good-logs");
   writefile(project / "main.c", goodsource);
@@ -380,7 +381,7 @@ TEST_P(goodbuild, staysgood) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    streams, goodbuild,
+    Streams, GoodBuild,
     testing::Values(
         goodcase{"stdoutfull",
                  [] {

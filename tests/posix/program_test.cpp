@@ -15,7 +15,7 @@ namespace {
 
 // As a shell does: the signal's name for a killed program, nothing for an interrupt or a
 // broken pipe, and the system's reason for a script whose interpreter is missing.
-TEST(RunProgram, SaysWhatEndedOrStoppedAProgram) {
+TEST(RunProgram, SaysWhatKilledAProgramOrKeptItFromStarting) {
   struct row {
     const char* name;
     std::string script;
