@@ -1,21 +1,21 @@
 # QuorvelGBA - Debian packages the build, the toolchain and the tests need; sourced by
 # run.sh and test.sh.
 
-# What building and running the tool on the example project needs.
-run_packages=(cmake make g++ gcc-arm-none-eabi binutils-arm-none-eabi libnewlib-arm-none-eabi)
+# What building and running the tool on the example project needs; picolibc is the GBA
+# programs' C library.
+run_packages=(cmake make g++ gcc-arm-none-eabi binutils-arm-none-eabi picolibc-arm-none-eabi)
 
 # scdoc renders the manual page at build time.
 run_packages+=(scdoc)
 
 # What the whole test suite needs on top: GoogleTest, the mGBA core for booting the ROMs,
-# clang with its sanitizer runtimes for the fuzzer, and mingw-w64 with Wine for the Windows
-# build.
+# clang with its sanitizer runtimes for the fuzzer, mingw-w64 with Wine for the Windows
+# build, and newlib for the image-size benchmark's comparison.
 test_packages=("${run_packages[@]}" libgtest-dev libgmock-dev libmgba-dev clang
-               libclang-rt-14-dev g++-mingw-w64-x86-64 wine)
+               libclang-rt-14-dev g++-mingw-w64-x86-64 wine libnewlib-arm-none-eabi)
 # Building and checking the packages: dpkg-shlibdeps (dpkg-dev) and file for the .deb's
-# library dependencies, lintian to check it, man-db to render the manual page, and the C
-# library the .deb depends on, for installing it.
-test_packages+=(dpkg-dev file lintian man-db picolibc-arm-none-eabi)
+# library dependencies, lintian to check it, man-db to render the manual page.
+test_packages+=(dpkg-dev file lintian man-db)
 
 # Installs the named packages that are missing, as one step of the set-up (steps.sh): one
 # line on the terminal, apt's output in the set-up log. apt's lists are refreshed only when

@@ -32,6 +32,17 @@ void sleepms(unsigned int milliseconds);
 /// Prepares the process's standard streams and signals before anything is written or run.
 void consolestart();
 
+/// Finds the toolchain the stage commands name by drive paths, from where the running
+/// program is installed; `argv0` is the name it was started by (may be null), for systems
+/// that cannot tell otherwise. Returns false, having said why on standard error, when it
+/// cannot be found: then no command may run.
+bool findtoolchain(const char* argv0);
+
+/// Holds the current folder for this run until the process ends, so that two runs in one
+/// folder never delete each other's files. While another run holds it, says so on
+/// standard error in one line and waits until it is free.
+void lockfolder();
+
 /// Clears the console with the interpreter's clear command ("CLS" or "cls"); status ignored.
 void clearconsole(const char* command);
 

@@ -12,12 +12,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
+#include "console/console.h"
 #include "console/terminal-posix.h"
 
 extern char** environ;
@@ -133,14 +135,74 @@ std::string mapdrive(const std::string& word, const std::string& drivec) {
   return mapped;
 }
 
+std::string findexecutable(const char* argv0, const char* path, const char* procexe) {
+  char exe[PATH_MAX];
+  ssize_t size = readlink(procexe, exe, sizeof exe - 1);
+  if (size > 0) return std::string(exe, static_cast<std::size_t>(size));
+  if (argv0 == nullptr || *argv0 == '\0') return {};
+  // Made absolute with its links resolved, as /proc/self/exe names it.
+  auto program = [](const std::string& candidate) -> std::string {
+    char full[PATH_MAX];
+    struct stat info;
+    if (realpath(candidate.c_str(), full) == nullptr || stat(full, &info) != 0 ||
+        !S_ISREG(info.st_mode) || access(full, X_OK) != 0) {
+      return {};
+    }
+    return full;
+  };
+  if (std::strchr(argv0, '/') != nullptr) return program(argv0);
+  std::string_view folders = path != nullptr ? path : "";
+  while (!folders.empty()) {
+    std::size_t end = std::min(folders.find(':'), folders.size());
+    std::string_view folder = folders.substr(0, end);
+    folders.remove_prefix(std::min(end + 1, folders.size()));
+    // An empty or relative entry names a folder of the project, and the project's own
+    // files never stand for the installation.
+    if (folder.empty() || folder.front() != '/') continue;
+    std::string found = program(std::string(folder) + '/' + argv0);
+    if (!found.empty()) return found;
+  }
+  return {};
+}
+
+namespace {
+
+// The running program's own file, found once at start (see findtoolchain).
+std::string& installedas() {
+  static std::string exe;
+  return exe;
+}
+
+}  // namespace
+
 std::string drivecfolder() {
   const char* configured = std::getenv("QUORVELGBA_DRIVE_C");
-  if (configured != nullptr && *configured != '\0') return configured;
-  char exe[PATH_MAX];
-  ssize_t size = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (size <= 0) return {};
-  std::filesystem::path bin(std::string(exe, static_cast<std::size_t>(size)));
+  // A relative setting would name a folder inside each project, which would then supply
+  // its own toolchain: it names no drive C at all.
+  if (configured != nullptr && *configured != '\0') {
+    return *configured == '/' ? configured : std::string();
+  }
+  std::string exe = installedas().empty() ? findexecutable(nullptr, nullptr) : installedas();
+  if (exe.empty()) return {};
+  std::filesystem::path bin(exe);
   return (bin.parent_path().parent_path() / "lib" / "quorvelgba" / "c").string();
+}
+
+bool findtoolchain(const char* argv0) {
+  const char* configured = std::getenv("QUORVELGBA_DRIVE_C");
+  if (configured != nullptr && *configured != '\0') {
+    if (*configured == '/') return true;
+    complain(std::string("QuorvelGBA: QUORVELGBA_DRIVE_C must name its folder from /, not '") +
+             configured + "', which would be a folder inside each project");
+    return false;
+  }
+  installedas() = findexecutable(argv0, std::getenv("PATH"));
+  if (!installedas().empty()) return true;
+  complain(std::string("QuorvelGBA: cannot tell where this program is installed (") +
+           "/proc/self/exe cannot be read, and '" + (argv0 != nullptr ? argv0 : "") +
+           "' is found neither as a path nor through PATH), so neither where its "
+           "toolchain is; set QUORVELGBA_DRIVE_C to the folder that stands for drive C");
+  return false;
 }
 
 int deletematching(const std::vector<std::string>& patterns) {
@@ -154,28 +216,42 @@ int deletematching(const std::vector<std::string>& patterns) {
       complain(std::string("del: cannot read the current folder: ") + std::strerror(errno));
       continue;
     }
-    // Names are gathered first so that deleting never disturbs the listing.
+    // Names are gathered first so that deleting never disturbs the listing, and taken in
+    // name order, case ignored, as an NTFS folder lists them.
     std::vector<std::string> names;
     while (dirent* entry = readdir(dir)) {
       std::string_view name = entry->d_name;
       if (name != "." && name != ".." && wildmatch(pattern, name)) names.emplace_back(name);
     }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+      return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                          [](char x, char y) { return lower(x) < lower(y); });
+    });
     int fd = dirfd(dir);
     bool found = false;
+    std::error_code ignored;
+    std::filesystem::path here = std::filesystem::current_path(ignored);
     for (const std::string& name : names) {
+      // A link is judged by itself, never by its target: its own mode grants everything.
       struct stat info;
       if (fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
       if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) continue;
       found = true;
+      // A file whose own mode grants no write is read-only, and cmd's del keeps it. The
+      // mode decides, not access(2), which lets root write anything. Like cmd, name the
+      // file on one line and the refusal on the next, both on stderr so that del's >nul
+      // does not hide which file was kept.
+      if (S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        complain((here / name).string());
+        complain("Access is denied.");
+        continue;
+      }
       if (unlinkat(fd, name.c_str(), 0) != 0) {
         complain("Could not delete " + name + ": " + std::strerror(errno));
       }
     }
     closedir(dir);
-    if (!found) {
-      std::error_code ignored;
-      complain("Could Not Find " + (std::filesystem::current_path(ignored) / pattern).string());
-    }
+    if (!found) complain("Could Not Find " + (here / pattern).string());
   }
   return 0;
 }
@@ -455,5 +531,14 @@ int interpret(const char* line) {
   }
   if (sameword(verb, "cls")) return parsed.stdoutnul ? 0 : clearscreen();
   if (sameword(verb, "pause")) return pauseforkey(parsed.stdoutnul);
-  return runprogram(parsed, drivecfolder());
+  // A drive path that maps to no folder names no program here. Run as it stands it would
+  // be a path into the project folder, whose own files would then run as the toolchain.
+  std::string drivec = drivecfolder();
+  if (isdrivepath(mapdrive(verb, drivec))) {
+    complain("'" + verb +
+             "' is not recognized as an internal or external command, operable program or "
+             "batch file.");
+    return 9009;
+  }
+  return runprogram(parsed, drivec);
 }

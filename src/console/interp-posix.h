@@ -32,13 +32,23 @@ bool wildmatch(std::string_view pattern, std::string_view name);
 /// so does a path on a drive other than C, which has no folder of its own.
 std::string mapdrive(const std::string& word, const std::string& drivec);
 
-/// The host folder that stands in for drive C: QUORVELGBA_DRIVE_C when set, otherwise
-/// ../lib/quorvelgba/c beside the folder of the running executable.
+/// The running program's own file, absolute: what `procexe` links to where the system
+/// has it; otherwise `argv0` when it holds a slash, or else the first executable of that
+/// name in the absolute folders of `path` (a PATH value), as a shell finds it. Empty when
+/// none is found.
+std::string findexecutable(const char* argv0, const char* path,
+                           const char* procexe = "/proc/self/exe");
+
+/// The host folder that stands in for drive C: QUORVELGBA_DRIVE_C when set (none when that
+/// is not an absolute path), otherwise ../lib/quorvelgba/c beside the folder of the running
+/// executable, as findtoolchain found it at start or else /proc/self/exe names it. Empty
+/// when there is none: then a drive path names no program at all.
 std::string drivecfolder();
 
 /// `del PATTERN...`: deletes the regular files and symbolic links (never their targets)
 /// of the current folder whose names match; never a directory, never outside the folder.
-/// Returns 0, as cmd does, also when nothing matched.
+/// A read-only file (no write bit in its own mode) is kept, with cmd's "Access is denied."
+/// on stderr. Returns 0, as cmd does, also when nothing matched.
 int deletematching(const std::vector<std::string>& patterns);
 
 /// `pause`: prints cmd's prompt (unless `quiet`), waits for one key press (a whole UTF-8

@@ -58,7 +58,11 @@ bool runstage(const buildstage& stage) {
 }
 
 int runbuild() {
-  for (const char* command : cleanup) runcommand(command);
+  // Without a source no build can follow, and the folder may well be one of ROMs and
+  // saves: nothing is deleted for nothing. The run itself goes on as always.
+  if (sourcepresent()) {
+    for (const char* command : cleanup) runcommand(command);
+  }
   settitle(title);
   clearconsole("CLS");
   setcolor(bannercolor);

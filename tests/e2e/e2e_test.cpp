@@ -92,23 +92,23 @@ std::vector<pipecase> pipecases() {
         {"main.o", "fake object"},
         {"main.elf", "fake elf"},
         {"main.gba", "fake rom"}}},
-      // Products of an earlier run are gone before any stage looks for them. Arguments
-      // change nothing.
+      // Without a source nothing is deleted: no build can follow.
       {"nosource",
-       {{"main.o", "stale object"},
-        {"main.elf", "stale elf"},
-        {"main.gba", "stale rom"},
-        {"notes.txt", "keep me"}},
+       {{"old.gba", "old rom"}, {"old.sav", "old save"}, {"notes.txt", "keep me"}},
        true,
-       {"--help", "main.c"},
+       {},
        banner() + failedstage(compiling, nosource) + failedstage(linking, noobject) +
            failedstage(imaging, noelf) + prompt + "\n",
        1,
        {"gcc: main.c: No such file or directory", "gcc: main.o: No such file or directory",
         "objcopy: 'main.elf': No such file", "gbafix: cannot open main.gba"},
-       {{"notes.txt", "keep me"}}},
+       {{"old.gba", "old rom"}, {"old.sav", "old save"}, {"notes.txt", "keep me"}}},
+      // Products of an earlier run are gone before any stage looks for them.
       {"compileerrors",
-       {{"main.c", "int main(void) {\n  FAKE_WARNING();\n  FAKE_ERROR;\n}\n"}},
+       {{"main.c", "int main(void) {\n  FAKE_WARNING();\n  FAKE_ERROR;\n}\n"},
+        {"main.o", "stale object"},
+        {"main.elf", "stale elf"},
+        {"main.gba", "stale rom"}},
        true,
        {},
        banner() + failedstage(compiling, sourceerrors) + failedstage(linking, noobject) +

@@ -64,8 +64,13 @@ static int readwhole(const char* name, struct file* f) {
       f->bytes = grown;
     }
   }
+  /* A read error (the name is a folder, say) leaves no input, as with a missing file. */
+  int unread = ferror(in);
   fclose(in);
-  if (f->bytes == NULL) return 0;
+  if (f->bytes == NULL || unread) {
+    free(f->bytes);
+    return 0;
+  }
   f->bytes[f->size] = '\0';
   return 1;
 }

@@ -45,13 +45,13 @@ status=$(cat "$ZIPWORK/wine.status")
 [ "$status" = 0 ] || fail "exit status $status"
 tr -d '\r' < "$ZIPWORK/wine.out" > "$ZIPWORK/wine.norm"
 for line in "No errors were found. In the process, an .O file was created." \
-            $'ELF Built! \x02' $'ROM Built! \x02' "ROM fixed!"; do
+            $'ELF Built! \x02' $'ROM Built! \x02' "gbafix: main.gba header fixed"; do
   grep -Fqx -- "$line" "$ZIPWORK/wine.norm" || fail "the transcript lacks: $line"
 done
 [ ! -e "$project/old.sav" ] || fail "the clean-up left old.sav"
 # The image went through the four fake tools in order, from this main.c.
-printf 'objcopy\ngcc -o\ngcc -c\nint main(void) { return 0; }\nmultiboot\ngbafix\n' \
-  > "$ZIPWORK/expected.gba"
+printf 'fake rom\nfake elf\nfake object\nint main(void) { return 0; }\n%s\n%s\n' \
+  'fake multiboot object' 'header fixed' > "$ZIPWORK/expected.gba"
 cmp -s "$ZIPWORK/expected.gba" "$project/main.gba" || fail "main.gba is not the chain of tools"
 if [ "$failures" -ne 0 ]; then
   cat "$ZIPWORK/wine.out" "$ZIPWORK/wine.err" >&2

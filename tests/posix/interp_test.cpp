@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/console.h"
 #include "console/interp-posix.h"
 #include "console/sgr-posix.h"
 #include "support/support.h"
@@ -114,6 +115,15 @@ TEST(MapDrive, TurnsDrivePathsIntoHostPaths) {
 TEST(DriveFolder, FollowsTheSettingOrTheExecutable) {
   setenv("QUORVELGBA_DRIVE_C", "/somewhere/c", 1);
   EXPECT_EQ(drivecfolder(), "/somewhere/c");
+  EXPECT_TRUE(findtoolchain("quorvelgba"));
+  // A relative setting would be a folder in each project: no drive C, and no run.
+  setenv("QUORVELGBA_DRIVE_C", "c", 1);
+  EXPECT_EQ(drivecfolder(), "");
+  bool found = true;
+  std::string said = capture(2, [&] { found = findtoolchain("quorvelgba"); });
+  EXPECT_FALSE(found);
+  EXPECT_EQ(said, "QuorvelGBA: QUORVELGBA_DRIVE_C must name its folder from /, not 'c', which "
+                  "would be a folder inside each project\n");
   unsetenv("QUORVELGBA_DRIVE_C");
   fs::path exe = fs::read_symlink("/proc/self/exe");
   EXPECT_EQ(fs::path(drivecfolder()), exe.parent_path().parent_path() / "lib/quorvelgba/c");
@@ -157,6 +167,107 @@ TEST(Del, SaysWhenNothingMatchesAndNeverLeavesTheFolder) {
       << errors;
   EXPECT_NE(errors.find("syntax is incorrect"), std::string::npos) << errors;
   EXPECT_TRUE(fs::exists("sub/a.o"));
+}
+
+// cmd's del refuses a read-only file and goes on with the others. Read-only is the file's
+// own mode, whoever runs the test (root may delete anything); a link is judged by itself.
+TEST(Del, KeepsReadOnlyFilesAndSaysSo) {
+  workfolder folder;
+  fs::path outside = folder.path() / "outside";
+  writefile(outside / "locked.gba", "target");
+  fs::permissions(outside / "locked.gba", fs::perms::owner_read);
+  fs::create_directory(folder.path() / "work");
+  fs::current_path(folder.path() / "work");
+  struct row {
+    const char* name;
+    fs::perms mode;
+    bool kept;
+  };
+  const row rows[] = {
+      {"a.gba", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, true},
+      {"b.gba", fs::perms::owner_read | fs::perms::owner_write, false},
+      {"c.gba", fs::perms::none, true},
+      // Any write bit makes it writable, the owner's or not.
+      {"d.gba", fs::perms::owner_read | fs::perms::group_write, false},
+      {"e.gba", fs::perms::owner_exec, true},
+  };
+  for (const row& r : rows) {
+    writefile(r.name, r.name);
+    fs::permissions(r.name, r.mode);
+  }
+  fs::create_symlink(outside / "locked.gba", "link.gba");
+
+  std::string errors = capture(2, [] { EXPECT_EQ(interpret("del *.gba>nul"), 0); });
+
+  std::set<std::string> expected;
+  std::string said;
+  for (const row& r : rows) {
+    if (!r.kept) continue;
+    expected.insert(r.name);
+    EXPECT_EQ(readfile(r.name), r.name);
+    EXPECT_EQ(fs::status(r.name).permissions(), r.mode) << r.name;
+    said += (folder.path() / "work" / r.name).string() + "\nAccess is denied.\n";
+  }
+  EXPECT_EQ(entries("."), expected);
+  EXPECT_EQ(errors, said);
+  EXPECT_EQ(readfile(outside / "locked.gba"), "target");
+}
+
+// Where /proc cannot be read, the program is found by the name it was started by.
+TEST(FindExecutable, FallsBackFromProcToTheNameAndPath) {
+  workfolder folder;
+  const fs::path& root = folder.path();
+  writefile(root / "real/bin/quorvelgba", "tool", true);
+  writefile(root / "plain/quorvelgba", "not executable");
+  fs::create_directories(root / "dir/quorvelgba");
+  fs::create_directories(root / "links");
+  fs::create_symlink(root / "real/bin/quorvelgba", root / "links/quorvelgba");
+  // Found in the project folder only through a relative PATH entry.
+  writefile(root / "quorvelgba", "project's own", true);
+  fs::create_symlink("/opt/q/bin/quorvelgba", root / "exe");
+  const std::string real = (root / "real/bin/quorvelgba").string();
+  const std::string noproc = (root / "noproc").string();
+  const std::string plain = (root / "plain").string(), dir = (root / "dir").string(),
+                    links = (root / "links").string(), bin = (root / "real/bin").string();
+  struct row {
+    const char* why;
+    const char* argv0;
+    std::string path;
+    std::string procexe;
+    std::string found;
+  };
+  const row rows[] = {
+      {"proc wins", "quorvelgba", bin, (root / "exe").string(), "/opt/q/bin/quorvelgba"},
+      {"absolute name", real.c_str(), "", noproc, real},
+      {"relative name with a slash", "real/bin/quorvelgba", "", noproc, real},
+      {"through PATH, past what is no program", "quorvelgba",
+       "/nonexistent:" + plain + ":" + dir + ":" + bin, noproc, real},
+      {"through a link in PATH, resolved", "quorvelgba", links, noproc, real},
+      {"relative PATH entries are the project's", "quorvelgba", ":.:real/bin", noproc, ""},
+      {"not in PATH", "quorvelgba", "/nonexistent:" + plain, noproc, ""},
+      {"no PATH at all", "quorvelgba", "", noproc, ""},
+      {"a name that is not there", "./gone/quorvelgba", bin, noproc, ""},
+      {"no name", nullptr, bin, noproc, ""},
+      {"empty name", "", bin, noproc, ""},
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(findexecutable(r.argv0, r.path.c_str(), r.procexe.c_str()), r.found) << r.why;
+  }
+  EXPECT_EQ(findexecutable("quorvelgba", nullptr, noproc.c_str()), "");
+}
+
+// A drive with no folder behind it names no program: run as it stands, the drive path
+// would be a path into the project folder, which could supply its own "toolchain".
+TEST(RunProgram, UnmappedDrivePathNeverRunsFromTheProject) {
+  workfolder folder;
+  writefile("D:/devkitadv/bin/gcc", "#!/bin/sh\necho ran > ran.txt\n", true);
+  int status = 0;
+  std::string errors = capture(2, [&] { status = interpret("D:\\devkitadv\\bin\\gcc -c main.c"); });
+  EXPECT_EQ(status, 9009);
+  EXPECT_EQ(errors,
+            "'D:\\devkitadv\\bin\\gcc' is not recognized as an internal or external command, "
+            "operable program or batch file.\n");
+  EXPECT_FALSE(fs::exists("ran.txt"));
 }
 
 TEST(RunProgram, MapsDrivePathsAndReturnsTheStatus) {

@@ -19,11 +19,14 @@ fail() {
 }
 
 # The same project folder for both tools: old products of every kind, among files that
-# must survive the clean-up.
+# must survive the clean-up. Without a main.c nothing is deleted, so there are no old
+# main.* products for the later stages to pick up.
 makeproject() {
   rm -rf "$1"
   mkdir -p "$1/sub"
-  for old in a.o b.elf x.sav old.gba main.o main.elf main.gba sub/old.gba; do
+  olds="a.o b.elf x.sav old.gba sub/old.gba"
+  [ "$SCENARIO" = nomain ] || olds="$olds main.o main.elf main.gba"
+  for old in $olds; do
     echo "old $old" > "$1/$old"
   done
   echo keep > "$1/keep.txt"
@@ -93,7 +96,11 @@ for side in posix wine; do
   [ "$got" = "$status" ] || fail "$side exit status $got, expected $status"
   dir="$run/$side"
   for old in a.o b.elf x.sav old.gba; do
-    [ ! -e "$dir/$old" ] || fail "$side: the clean-up left $old"
+    if [ $SCENARIO = nomain ]; then
+      [ -f "$dir/$old" ] || fail "$side: $old deleted, though there is no main.c to build"
+    else
+      [ ! -e "$dir/$old" ] || fail "$side: the clean-up left $old"
+    fi
   done
   for kept in keep.txt notes.gb main.c.txt sub/old.gba; do
     [ -f "$dir/$kept" ] || fail "$side: the clean-up removed $kept"
