@@ -153,7 +153,9 @@ TEST_P(DuringStage, EndsTheCommandAndThenTheTool) {
   // The compiler sleeps for 5 s; had it survived, it would still be running.
   EXPECT_TRUE(allended(std::chrono::milliseconds(2000))) << "a process of the run survived";
   allended(std::chrono::seconds(10));
-  EXPECT_FALSE(fs::exists(project / "late.txt"));
+  std::vector<std::string> names;
+  for (const auto& [name, first] : survey(project.path())) names.push_back(name);
+  EXPECT_EQ((std::vector<std::string>{"main.c", "started"}), names);
   EXPECT_EQ(std::string::npos, readfile(logs / "out").find(linking)) << readfile(logs / "out");
 }
 
