@@ -17,3 +17,15 @@ jobs=$(( $(nproc) * 2 )); [ "$jobs" -ge 8 ] || jobs=8
 step "Running the tests" ctest --test-dir build -j"$jobs" --output-on-failure
 # ctest's summary: the count, the tests that did not run, the time.
 step_output | sed -n '/tests passed, /,$p'
+
+# The unit and end-to-end tests once more, built with AddressSanitizer and UBSan in a tree
+# of their own; any report fails its test.
+step "Configuring the sanitizer build" \
+  cmake -S . -B build/sanitize -DQUORVELGBA_TESTS=ON -DQUORVELGBA_SANITIZE=ON
+# What the unit and e2e labels run: a test program left out here is missing from the run.
+step "Building it" cmake --build build/sanitize -j"$(nproc)" --target quorvelgba gbafix \
+  fakedrive support_test pipeline_test posix_test e2e_test hostile_test gbafix_test
+# The runs without /proc are left out: LeakSanitizer reads /proc at exit.
+step "Running the unit and end-to-end tests under the sanitizers" \
+  ctest --test-dir build/sanitize -j"$jobs" --output-on-failure -L 'unit|e2e' -E 'noproc'
+step_output | sed -n '/tests passed, /,$p'

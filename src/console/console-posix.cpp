@@ -15,6 +15,7 @@
 #include "console/interp-posix.h"
 #include "console/colors.h"
 #include "console/sgr-posix.h"
+#include "console/terminal-posix.h"
 
 namespace {
 
@@ -47,8 +48,9 @@ std::string sgr(std::uint16_t attribute) {
 }
 
 void setcolor(std::uint16_t attribute) {
-  // Like a console attribute on a redirected handle, colour is simply lost off a terminal.
-  if (onterminal()) std::fputs(sgr(attribute).c_str(), stdout);
+  // Like a console attribute on a redirected handle, colour is simply lost off a terminal,
+  // and where the user or the terminal asks for none.
+  if (terminalescapes() == escapes::all) std::fputs(sgr(attribute).c_str(), stdout);
 }
 
 void writeline(const char* text) {
@@ -71,7 +73,7 @@ void writeline(const char* text) {
 void writeempty() { std::fputc('\n', stdout); }
 
 void settitle(const char* title) {
-  if (onterminal()) std::fprintf(stdout, "\x1b]0;%s\a", title);
+  if (terminalescapes() != escapes::none) std::fprintf(stdout, "\x1b]0;%s\a", title);
 }
 
 int runcommand(const char* line) {
@@ -126,4 +128,6 @@ void consolestart() {
   }
   // A closed stdout is a console failure like any other, and those are ignored.
   signal(SIGPIPE, SIG_IGN);
+  decideescapes();
+  trapsignals();
 }

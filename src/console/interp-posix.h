@@ -51,15 +51,18 @@ std::string drivecfolder();
 /// on stderr. Returns 0, as cmd does, also when nothing matched.
 int deletematching(const std::vector<std::string>& patterns);
 
-/// `pause`: prints cmd's prompt (unless `quiet`), waits for one key, then a line feed.
+/// `pause`: prints cmd's prompt (unless `quiet`), waits for one key press (a whole UTF-8
+/// character or escape sequence), then a line feed.
 int pauseforkey(bool quiet);
 
-/// `cls`: clears the terminal and its scroll-back and homes the cursor; nothing when
-/// standard output is no terminal.
+/// `cls`: clears the terminal and its scroll-back, homes the cursor and resets the colour
+/// for what follows; nothing where the terminal gets no escapes.
 int clearscreen();
 
-/// Runs a program: maps drive paths in its words, starts it directly and waits.
-/// Returns its exit status, 9009 when it does not exist, 128 + N when signal N killed it.
+/// Runs a program: maps drive paths in its words, starts it directly in a process group of
+/// its own and waits. Returns its exit status, 9009 when it does not exist, 126 when its
+/// #! interpreter is missing, 128 + N when signal N killed it (and says so on stderr, as a
+/// shell does). A trapped signal that arrived meanwhile ends the run once it is done.
 int runprogram(const parsedline& line, const std::string& drivec);
 
 /// Interprets one command line and returns its exit status.

@@ -9,7 +9,8 @@
      gcc ... -o OUT IN...   makes OUT: "fake elf", then every IN in order
      objcopy -O binary IN OUT   makes OUT: "fake rom", then IN
      gbafix IMAGE           appends "header fixed" to IMAGE and prints
-                            "gbafix: IMAGE header fixed" on stdout
+                            "gbafix: IMAGE header fixed" on stdout; as with the real one,
+                            a stdout that cannot take it changes nothing
    An input that is missing fails as the real tools do, and no product is left behind:
      gcc: NAME: No such file or directory      (on stderr, one line per missing input)
      objcopy: 'NAME': No such file
@@ -27,6 +28,7 @@
      FAKE_BADIMAGE       objcopy: "objcopy: IN: File format not recognized"
      FAKE_BADHEADER      gbafix: "gbafix: IMAGE: bad header"
    The multiboot start-up object beside them holds the line "fake multiboot object". */
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -210,6 +212,10 @@ int fakeobjcopy(int argc, char** argv) {
 }
 
 int fakegbafix(int argc, char** argv) {
+#ifdef SIGPIPE
+  /* A reader gone from stdout makes the message fail, not the program. */
+  signal(SIGPIPE, SIG_IGN);
+#endif
   if (argc != 2) {
     fprintf(stderr, "gbafix: usage: gbafix IMAGE\n");
     return 1;

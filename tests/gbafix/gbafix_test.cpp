@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -236,6 +238,73 @@ TEST_F(GbafixRun, RefusesBadInputAndLeavesItAsItWas) { refuses(false); }
 TEST_F(GbafixRun, RefusesWhatTheUserMayNotReadOrWrite) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the program as nobody";
   refuses(true);
+}
+
+// Runs the program on main.gba with stdout on `fd` (the write end of a pipe, or a file)
+// and the default SIGPIPE, as a shell would start it; returns its wait status.
+int runwithstdout(const std::string& folder, int fd) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGPIPE, SIG_DFL);
+    int null = open("/dev/null", O_RDWR);
+    if (null < 0 || chdir(folder.c_str()) != 0) _exit(125);
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDERR_FILENO);
+    dup2(fd, STDOUT_FILENO);
+    execl(GBAFIX_PATH, GBAFIX_PATH, "main.gba", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+// The message is only a report: a full disk or a reader that has gone away changes
+// neither what is done to the image nor the exit status.
+TEST_F(GbafixRun, StatusDependsOnTheImageNotOnStdout) {
+  struct row {
+    const char* name;
+    bytes image;
+    bool closedpipe;  // else /dev/full
+    int status;
+  };
+  const row rows[] = {
+      {"good image, full disk", randombytes(0x400, 8), false, 0},
+      {"good image, closed pipe", randombytes(0x400, 9), true, 0},
+      {"short image, full disk", bytes(headersize - 1, 0), false, 1},
+      {"short image, closed pipe", bytes(headersize - 1, 0), true, 1},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    writefile(path("main.gba"), r.image);
+    int fd = -1, reader = -1;
+    if (r.closedpipe) {
+      int ends[2];
+      ASSERT_EQ(pipe(ends), 0);
+      reader = ends[0];
+      fd = ends[1];
+      close(reader);
+    } else {
+      fd = open("/dev/full", O_WRONLY);
+      ASSERT_GE(fd, 0);
+    }
+    int status = runwithstdout(folder.path().string(), fd);
+    close(fd);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), r.status);
+    EXPECT_EQ(readbytes(path("main.gba")), r.status == 0 ? fixed(r.image) : r.image);
+  }
+}
+
+// --help has nothing to do but write, so there a failed write is a failure.
+TEST_F(GbafixRun, HelpThatCannotBeWrittenFails) {
+  result r = run({"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("gbafix"), std::string::npos) << r.out;
+  int status = std::system((shellquote(GBAFIX_PATH) + " --help >/dev/full 2>/dev/null").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 }  // namespace

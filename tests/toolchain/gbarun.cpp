@@ -3,6 +3,7 @@
 
 // flags.h fixes the layout of the core structures; it must precede every other mGBA header.
 #include <mgba/flags.h>
+#include <mgba/core/config.h>
 #include <mgba/core/core.h>
 #include <mgba/core/log.h>
 #include <mgba/internal/arm/arm.h>
@@ -76,6 +77,7 @@ gbarun::gbarun(const std::string& path, bootmode mode) {
   VFile* vf = VFileOpen(path.c_str(), O_RDONLY);
   if (!vf) {
     error_ = "cannot open " + path;
+    mCoreConfigDeinit(&core->config);
     core->deinit(core);
     return;
   }
@@ -85,6 +87,7 @@ gbarun::gbarun(const std::string& path, bootmode mode) {
     error_ = std::string(mode == bootmode::multiboot ? "GBALoadMB" : "GBALoadROM") +
              " failed for " + path;
     vf->close(vf);
+    mCoreConfigDeinit(&core->config);
     core->deinit(core);
     return;
   }
@@ -97,6 +100,8 @@ gbarun::~gbarun() {
     currentlog = nullptr;
   }
   if (core_) {
+    // core->deinit leaves the configuration that mCoreInitConfig made; it is freed here.
+    mCoreConfigDeinit(&core_->config);
     core_->deinit(core_);
   }
 }
