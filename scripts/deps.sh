@@ -2,7 +2,7 @@
 # run.sh and test.sh.
 
 # What building and running the tool on the example project needs.
-run_packages=(cmake make g++ gcc-arm-none-eabi binutils-arm-none-eabi libnewlib-arm-none-eabi)
+run_packages=(cmake make g++ libgmp-dev gcc-arm-none-eabi binutils-arm-none-eabi libnewlib-arm-none-eabi)
 
 # What the whole test suite needs on top: GoogleTest, the mGBA core for booting the ROMs,
 # clang with its sanitizer runtimes for the fuzzer, and mingw-w64 with Wine for the Windows

@@ -34,12 +34,14 @@ typedef void (*includecallback)(cpp_reader*, location_t, const unsigned char*, c
 
 includecallback nextinclude;
 missing_header_cb nextmissing;
-// Whether the #include being processed names its file in angle brackets.
+// Whether the #include being processed names its file in angle brackets, and its line.
 bool angled;
+location_t includeline;
 
 void oninclude(cpp_reader* reader, location_t where, const unsigned char* directive,
                const char* name, int angle, const cpp_token** comments) {
   angled = angle != 0;
+  includeline = where;
   if (nextinclude) {
     nextinclude(reader, where, directive, name, angle, comments);
   }
@@ -154,7 +156,7 @@ const char* missingheader(cpp_reader* reader, const char* header, cpp_dir** dir)
       return xstrdup(found[0].c_str());
     }
     if (found.size() > 1) {
-      cpp_error(reader, CPP_DL_ERROR, "two files match \"%s\" when case is ignored: %s and %s",
+      cpp_error_with_line(reader, CPP_DL_ERROR, includeline, 0, "two files match \"%s\" when case is ignored: %s and %s",
                 header, found[0].c_str(), found[1].c_str());
       return nullptr;
     }
