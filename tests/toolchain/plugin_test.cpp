@@ -1,7 +1,8 @@
-// QuorvelGBA tests - the GBA toolchain's compiler plugin: programs written in the habits of
+// QuorvelGBA tests - the GBA toolchain for old sources: programs written in the habits of
 // 2001-2005 GBA sources build with the tool and work in mGBA, as multiboot and cartridge
-// images, and each of them fails without the plugin; Windows-style includes; the plugin
-// survives every kind of source without crashing the compiler.
+// images, and each of them fails without the compiler plugin; Windows-style includes; the
+// plugin survives every kind of source without crashing the compiler; a program too big
+// for its memory fails to link with plain words; multiboot images are padded.
 #include "gbarun.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,10 +33,10 @@ std::string quoted(const std::string& s) {
   return "'" + s + "'";
 }
 
-// Runs a shell command line and returns what it wrote to stdout and stderr.
+// Runs a shell command line (a list too) and returns what it wrote to stdout and stderr.
 std::string capture(const std::string& command, int* status = nullptr) {
   std::string out;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  FILE* pipe = popen(("{ " + command + "\n} 2>&1").c_str(), "r");
   if (!pipe) {
     ADD_FAILURE() << "popen failed: " << command;
     return out;
@@ -440,6 +442,95 @@ TEST(pluginrobustness, everysourcecompileswithoutaninternalerror) {
       EXPECT_EQ(status == 0, compiles) << what;
     }
   }
+}
+
+// Links `source` (main.c) in a fresh folder as a multiboot or cartridge image.
+std::string link(const std::string& source, bool multiboot, int* status, fs::path* dir = nullptr) {
+  fs::path folder = freshfolder();
+  writefile(folder / "main.c", source);
+  if (dir) {
+    *dir = folder;
+  }
+  std::string objects = "main.o";
+  if (multiboot) {
+    objects += " " + quoted(devkit + "/lib/gcc-lib/arm-agb-elf/3.2.2/include/gba_multiboot.o");
+  }
+  return gcc(folder,
+             "-c -O3 -mthumb-interwork main.c && " + quoted(devkit + "/bin/gcc") +
+                 " -marm -mthumb-interwork -o main.elf " + objects + " && " +
+                 quoted(devkit + "/bin/objcopy") + " -O binary main.elf main.gba",
+             status);
+}
+
+// Too big for one of the GBA's memories: the link fails, and says which memory, how big it
+// is, and (ld's own count) by how many bytes the program overflows it.
+TEST(linklimits, aprogramtoobigforitsmemorysayswhich) {
+  struct {
+    const char* name;
+    std::string source;
+    bool multiboot;
+    std::vector<std::string> output;  // in this order; empty: the link succeeds
+  } cases[] = {
+      {"multiboot image beyond EWRAM",
+       "const char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true,
+       {"its image is too big, a multiboot image must fit in the 262144 bytes (256 KiB) of EWRAM "
+        "it is loaded into.",
+        "region `ewram' overflowed by "}},
+      {"the same data in a cartridge",
+       "const char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", false, {}},
+      {"cartridge variables beyond EWRAM",
+       "char big[300 * 1024];\nint main(void) { return big[5]; }\n", false,
+       {"what it keeps in EWRAM (its variables and, for a multiboot image, all its code and data) "
+        "needs more than the 262144 bytes (256 KiB) there are.",
+        "region `ewram' overflowed by "}},
+      {"IWRAM section beyond IWRAM",
+       "__attribute__((section(\".iwram\"))) char big[40000] = { 1 };\n"
+       "int main(void) { return big[5]; }\n",
+       true,
+       {"its IWRAM code and data need more than the 31488 bytes of IWRAM's 32 KiB that the stacks "
+        "leave free.",
+        "region `iwram' overflowed by "}},
+      {"cartridge beyond 32 MiB",
+       "const char big[33 * 1024 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", false,
+       {"its image is too big, a cartridge holds at most 33554432 bytes (32 MiB) of ROM.",
+        "region `rom' overflowed by "}},
+  };
+  for (const auto& c : cases) {
+    int status = -1;
+    std::string out = link(c.source, c.multiboot, &status);
+    EXPECT_EQ(status == 0, c.output.empty()) << c.name << "\n" << out;
+    EXPECT_TRUE(inorder(out, c.output)) << c.name;
+  }
+}
+
+// A multiboot transfer sends 16-byte blocks: the image is filled up to the next multiple of
+// 16, and no further, whatever its size.
+TEST(multibootpadding, imagesendonasixteenbyteboundary) {
+  std::set<uintmax_t> residues;
+  for (int bytes : {1, 4, 8, 12, 16}) {
+    std::string source = "const char tail[" + std::to_string(bytes) +
+                         "] = { 1 };\nint main(void) { return tail[0]; }\n";
+    int status = -1;
+    fs::path dir;
+    std::string out = link(source, true, &status, &dir);
+    ASSERT_EQ(status, 0) << out;
+    uintmax_t size = fs::file_size(dir / "main.gba");
+    EXPECT_EQ(size % 16, 0u) << bytes << " bytes: " << size;
+    std::string sections = capture("arm-none-eabi-size -A " + quoted((dir / "main.elf").string()));
+    std::istringstream lines(sections);
+    std::string name;
+    uintmax_t padding = 0, unpadded = 0;
+    while (lines >> name) {
+      if (name == ".pad" && lines >> padding) {
+        unpadded = size - padding;
+      }
+      lines.ignore(1 << 20, '\n');
+    }
+    EXPECT_LT(padding, 16u) << bytes << " bytes\n" << sections;
+    residues.insert(unpadded % 16);
+  }
+  // The five programs end at different places within a block.
+  EXPECT_GE(residues.size(), 3u);
 }
 
 }  // namespace

@@ -158,6 +158,10 @@ _sbrk:
 	.size	_sbrk, . - _sbrk
 	.ltorg
 
+@ Empty, but with contents: the linker script's .pad section, which fills the image up to a
+@ multiple of 16 bytes, takes its type from it.
+	.section .gba_pad, "a", %progbits
+
 	.bss
 	.align	2
 heaptop:
