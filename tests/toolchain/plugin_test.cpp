@@ -271,6 +271,30 @@ INSTANTIATE_TEST_SUITE_P(
         habit{"windowsincludes", includesfound, "gfx\\logo.h: No such file or directory"}),
     [](const ::testing::TestParamInfo<habit>& info) { return std::string(info.param.fixture); });
 
+// Code written today, with volatile registers and an interrupt service routine, keeps
+// working: the plugin adds nothing that changes it.
+TEST(pluginmodern, volatileregistersandaninterrupthandlerstillwork) {
+  fs::path dir = projectcopy(fs::path(QUORVELGBA_FIXTURES) / "modern");
+  std::string out = runtool(dir);
+  ASSERT_NE(out.find("ROM Built! \x02"), std::string::npos) << out;
+  for (bootmode mode : bothmodes) {
+    auto gba = boot(dir / "main.gba", mode);
+    if (!gba->ok()) {
+      continue;
+    }
+    gba->frames(10);
+    uint32_t vblanks = pixel32(*gba, 0), ticks = pixel32(*gba, 2);
+    gba->frames(60);
+    // A frame is 280896 cycles, a timer period 167936.
+    EXPECT_NEAR(double(pixel32(*gba, 0) - vblanks), 60.0, 1.0) << modename(mode);
+    EXPECT_NEAR(double(pixel32(*gba, 2) - ticks), 60 * 280896.0 / 167936.0, 1.5) << modename(mode);
+    for (unsigned i = 0; i < 8; ++i) {
+      EXPECT_EQ(pixel16(*gba, i, 10), 0x1111 * (i + 1) & 0x7FFF) << modename(mode) << " DMA " << i;
+    }
+    EXPECT_EQ(pixel16(*gba, 0, 20), green) << modename(mode);
+  }
+}
+
 // Runs bin/gcc with `args` in `dir`.
 std::string gcc(const fs::path& dir, const std::string& args, int* status) {
   return capture("cd " + quoted(dir.string()) + " && " + quoted(devkit + "/bin/gcc") + " " + args,
