@@ -14,7 +14,8 @@
 // - a loop that computes nothing used after it and touches no memory is a delay loop: it
 //   gets an empty volatile asm, so it stays and still runs its iterations.
 // The pass runs after every constant propagation pass, so addresses made constant there
-// and helpers inlined since the last run are seen; it changes only what it recognises.
+// and helpers inlined since the last run are seen (delay loops only in the early run,
+// where loops are still as written); it changes only what it recognises.
 #include "gcc-plugin.h"
 #include "tree.h"
 #include "tree-pass.h"
@@ -26,6 +27,7 @@
 #include "ssa.h"
 #include "tree-into-ssa.h"
 #include "cfgloop.h"
+#include "cgraph.h"
 #include "dominance.h"
 #include "hash-set.h"
 
@@ -349,7 +351,9 @@ public:
   opt_pass* clone() final override { return new hardwarepass(m_ctxt); }
   bool gate(function*) final override { return optimize > 0; }
   unsigned int execute(function* fn) final override {
-    bool added = keepdelayloops(fn);
+    // Delay loops are found as written: in the early run, before the inliner between
+    // functions. A loop that later optimisation empties was not written as a delay.
+    bool added = symtab->state < IPA_SSA_AFTER_INLINING && keepdelayloops(fn);
     added |= markhardware(fn);
     if (added) {
       mark_virtual_operands_for_renaming(fn);
