@@ -557,4 +557,43 @@ TEST(multibootpadding, imagesendonasixteenbyteboundary) {
   EXPECT_GE(residues.size(), 3u);
 }
 
+// Without a host compiler that can build the plugin, configuring the build fails and says
+// what to install, rather than making a toolchain without it.
+TEST(pluginbuild, configuringfailswhentheplugincannotbebuilt) {
+  struct {
+    const char* name;
+    std::string fake;  // the host compiler's script
+    std::vector<std::string> output;
+  } cases[] = {
+      {"another major version",
+       "case $1 in -dumpversion) echo 14.0.6 ;; *) exit 1 ;; esac\n",
+       {"is version 14.0.6, but the GCC plugin must be built by g++ 12",
+        "install the Debian packages g++-12, libgmp-dev and gcc-arm-none-eabi"}},
+      {"missing headers",
+       "case $1 in -dumpversion) echo 12 ;; *) echo 'fatal error: gmp.h: No such file or "
+       "directory' >&2; exit 1 ;; esac\n",
+       {"The GCC plugin cannot be built with",
+        "install the Debian packages g++-12, libgmp-dev and gcc-arm-none-eabi", "gmp.h"}},
+  };
+  for (const auto& c : cases) {
+    fs::path dir = freshfolder();
+    writefile(dir / "g++", "#!/bin/sh\n" + c.fake);
+    fs::permissions(dir / "g++", fs::perms::owner_all);
+    int status = -1;
+    std::string out = capture(quoted(QUORVELGBA_CMAKE) + " -S " + quoted(QUORVELGBA_SOURCE_DIR) +
+                                  " -B " + quoted((dir / "build").string()) +
+                                  " -DQUORVELGBA_TESTS=OFF -DQUORVELGBA_PLUGIN_CXX=" +
+                                  quoted((dir / "g++").string()),
+                              &status);
+    EXPECT_NE(status, 0) << c.name << "\n" << out;
+    // CMake wraps its messages: compare the words.
+    std::istringstream words(out);
+    std::string word, text;
+    while (words >> word) {
+      text += word + " ";
+    }
+    EXPECT_TRUE(inorder(text, c.output)) << c.name;
+  }
+}
+
 }  // namespace
