@@ -431,6 +431,14 @@ std::string generatedsource(int variants) {
       << "void barrier" << n << "(int x) { __asm__ volatile(\"\" ::: \"memory\"); *(u16 *)0x4000000 = x; "
          "__asm__ volatile(\"@ \" : : \"r\"(x)); }\n";
   }
+  // An address whose value fans out through 48 levels of additions: the search for where
+  // it comes from must stay cheap.
+  c << "void fan(u32 a, u32 b) {\n  u32 x0 = a, y0 = b;\n";
+  for (int k = 1; k <= 48; ++k) {
+    c << "  u32 x" << k << " = x" << k - 1 << " + y" << k - 1 << ", y" << k << " = x" << k - 1
+      << " + y" << k - 1 << " * 3;\n";
+  }
+  c << "  *(u16 *)x48 = 1;\n}\n";
   c << "int helper(int x) { return x + 1; }\n"
        "int main(void) {\n"
        "  plot0(1, 2, 3); run1(4); delay2(5); sprite3(OAM, 6); pick4(7); dma5(); jump6(1);\n"

@@ -66,11 +66,16 @@ region meet(region a, region b) {
   return a == b ? a : memory;
 }
 
-// Deep enough for any address computation a person writes, shallow enough that a huge
-// generated function cannot make the recursion expensive.
-const int maxdepth = 32;
+// The search for where an address comes from: the SSA names being looked at (a loop's
+// PHI may lead back to one) and what is left of its budget. The budget is ample for any
+// address computation a person writes and keeps a huge generated function, whose values
+// fan out through PHIs and additions, from making the search expensive.
+struct search {
+  hash_set<tree> active;
+  int budget = 256;
+};
 
-region addressregion(tree address, int depth, hash_set<tree>& active);
+region addressregion(tree address, search& s);
 
 // A file-scope pointer whose initialiser is a hardware address is taken to keep it: old
 // sources set such a pointer once (u16 *videoBuffer = (u16 *)0x6000000) and draw
@@ -90,20 +95,20 @@ region globalpointerregion(tree var) {
   return classify(TREE_INT_CST_LOW(init));
 }
 
-region ssaregion(tree name, int depth, hash_set<tree>& active) {
+region ssaregion(tree name, search& s) {
   if (SSA_NAME_IS_DEFAULT_DEF(name)) {
     return none;
   }
-  if (active.contains(name)) {
+  if (s.active.contains(name)) {
     return pending;
   }
   gimple* def = SSA_NAME_DEF_STMT(name);
   region result = none;
-  active.add(name);
+  s.active.add(name);
   if (gphi* phi = dyn_cast<gphi*>(def)) {
     result = pending;
     for (unsigned i = 0; i < gimple_phi_num_args(phi) && result != none; ++i) {
-      result = meet(result, addressregion(gimple_phi_arg_def(phi, i), depth + 1, active));
+      result = meet(result, addressregion(gimple_phi_arg_def(phi, i), s));
     }
   } else if (is_gimple_assign(def)) {
     tree rhs1 = gimple_assign_rhs1(def);
@@ -112,34 +117,34 @@ region ssaregion(tree name, int depth, hash_set<tree>& active) {
         CONVERT_EXPR_CODE_P(code) || code == SSA_NAME || code == INTEGER_CST ||
         code == ADDR_EXPR) {
       // The base is the first operand; an offset added to it stays in its region.
-      result = addressregion(rhs1, depth + 1, active);
+      result = addressregion(rhs1, s);
     } else if (code == PLUS_EXPR || code == BIT_IOR_EXPR) {
       // Integer arithmetic on an address: either side may be the base.
-      result = addressregion(rhs1, depth + 1, active);
+      result = addressregion(rhs1, s);
       if (result == none) {
-        result = addressregion(gimple_assign_rhs2(def), depth + 1, active);
+        result = addressregion(gimple_assign_rhs2(def), s);
       }
     } else if (code == VAR_DECL) {
       result = globalpointerregion(rhs1);
     }
   }
-  active.remove(name);
+  s.active.remove(name);
   return result;
 }
 
-region refregion(tree ref, int depth, hash_set<tree>& active);
+region refregion(tree ref, search& s);
 
-region addressregion(tree address, int depth, hash_set<tree>& active) {
-  if (depth > maxdepth) {
+region addressregion(tree address, search& s) {
+  if (--s.budget < 0) {
     return none;
   }
   switch (TREE_CODE(address)) {
     case INTEGER_CST:
       return classify(TREE_INT_CST_LOW(address));
     case SSA_NAME:
-      return ssaregion(address, depth, active);
+      return ssaregion(address, s);
     case ADDR_EXPR:
-      return refregion(TREE_OPERAND(address, 0), depth + 1, active);
+      return refregion(TREE_OPERAND(address, 0), s);
     default:
       return none;
   }
@@ -147,7 +152,7 @@ region addressregion(tree address, int depth, hash_set<tree>& active) {
 
 // The region a memory reference reads or writes: that of the address under its fields
 // and array indexes.
-region refregion(tree ref, int depth, hash_set<tree>& active) {
+region refregion(tree ref, search& s) {
   tree base = ref;
   while (handled_component_p(base)) {
     base = TREE_OPERAND(base, 0);
@@ -163,12 +168,12 @@ region refregion(tree ref, int depth, hash_set<tree>& active) {
     }
     return classify(at);
   }
-  return addressregion(address, depth, active);
+  return addressregion(address, s);
 }
 
 region hardwareref(tree ref) {
-  hash_set<tree> active;
-  region r = refregion(ref, 0, active);
+  search s;
+  region r = refregion(ref, s);
   return r == pending ? none : r;
 }
 
