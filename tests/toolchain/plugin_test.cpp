@@ -212,7 +212,8 @@ std::string pixelbeforetheend(gbarun& gba) {
 
 std::string codeanddatainram(gbarun& gba) {
   gba.frames(5);
-  return squares(gba, {"IWRAM data", "IWRAM constant", "IWRAM code", "EWRAM data", "EWRAM code"});
+  return squares(gba, {"IWRAM data", "IWRAM constant", "IWRAM code", "EWRAM data", "EWRAM code",
+                       ".iwram.hot code and data"});
 }
 
 std::string includesfound(gbarun& gba) {
