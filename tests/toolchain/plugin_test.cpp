@@ -390,7 +390,8 @@ std::string generatedsource(int variants) {
        "u16 *buffers[2] = { (u16 *)0x6000000, (u16 *)0x600A000 };\n"
        "u32 *ram = (u32 *)0x2000000;\n"
        "u16 scratch[64];\n"
-       "int helper(int);\n";
+       "int helper(int);\n"
+       "void release(int *guard) { *(u16 *)0x4000004 = *guard; }\n";
   for (int i = 0; i < variants; ++i) {
     std::string n = std::to_string(i);
     c << "void plot" << n << "(int x, int y, u16 c) { ((u16 *)0x6000000)[y * 240 + x + " << n
@@ -429,6 +430,8 @@ std::string generatedsource(int variants) {
       << "int recurse" << n << "(int x) { if (x <= 0) return *(volatile u16 *)0x4000130; "
          "*(u16 *)0x4000000 = x; return recurse"
       << n << "(x - 1) + helper(x); }\n"
+      << "void guarded" << n << "(int x) { int __attribute__((cleanup(release))) guard = x;\n"
+      << "  *(u16 *)0x4000000 = guard; *(u16 *)(0x4000000 + x) = helper(x); }\n"
       << "void barrier" << n << "(int x) { __asm__ volatile(\"\" ::: \"memory\"); *(u16 *)0x4000000 = x; "
          "__asm__ volatile(\"@ \" : : \"r\"(x)); }\n";
   }
@@ -465,7 +468,7 @@ TEST(pluginrobustness, everysourcecompileswithoutaninternalerror) {
   sources.push_back({generated, true});
   ASSERT_GE(sources.size(), 8u);
   for (const char* flags : {"-O3 -mthumb-interwork", "-O2 -mthumb -mthumb-interwork", "-Os -g",
-                            "-O1", "-O0"}) {
+                            "-O1", "-O0", "-O2 -fexceptions -fnon-call-exceptions"}) {
     for (const auto& [dir, compiles] : sources) {
       int status = -1;
       std::string out = gcc(dir, std::string("-c ") + flags + " main.c -o main.o", &status);

@@ -24,6 +24,7 @@
 #include "basic-block.h"
 #include "gimple.h"
 #include "gimple-iterator.h"
+#include "tree-cfg.h"
 #include "ssa.h"
 #include "tree-into-ssa.h"
 #include "cfgloop.h"
@@ -113,7 +114,7 @@ region ssaregion(tree name, search& s) {
   } else if (is_gimple_assign(def)) {
     tree rhs1 = gimple_assign_rhs1(def);
     enum tree_code code = gimple_assign_rhs_code(def);
-    if (code == POINTER_PLUS_EXPR || code == MINUS_EXPR || code == POINTER_DIFF_EXPR ||
+    if (code == POINTER_PLUS_EXPR || code == MINUS_EXPR ||
         CONVERT_EXPR_CODE_P(code) || code == SSA_NAME || code == INTEGER_CST ||
         code == ADDR_EXPR) {
       // The base is the first operand; an offset added to it stays in its region.
@@ -217,7 +218,8 @@ bool isbarrier(gimple* stmt) {
 }
 
 // Puts a barrier before and after the I/O register store at `gsi`, unless a neighbour
-// already is one (a run of register stores shares them). Returns whether it added any.
+// already is one (a run of register stores shares them); none after a store that ends its
+// block (one that may trap under -fnon-call-exceptions). Returns whether it added any.
 bool fencestore(gimple_stmt_iterator gsi) {
   bool added = false;
   gimple_stmt_iterator before = gsi;
@@ -228,7 +230,7 @@ bool fencestore(gimple_stmt_iterator gsi) {
   }
   gimple_stmt_iterator after = gsi;
   gsi_next_nondebug(&after);
-  if (gsi_end_p(after) || !isbarrier(gsi_stmt(after))) {
+  if (!stmt_ends_bb_p(gsi_stmt(gsi)) && (gsi_end_p(after) || !isbarrier(gsi_stmt(after)))) {
     gsi_insert_after(&gsi, makebarrier(), GSI_SAME_STMT);
     added = true;
   }
