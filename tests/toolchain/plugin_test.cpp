@@ -192,9 +192,21 @@ std::string delaystaketime(gbarun& gba) {
     return "did not finish";
   }
   // An iteration is an add, a compare and a branch at the very least.
-  uint32_t single = pixel32(gba, 0), nested = pixel32(gba, 2);
-  if (single < 3 * 20000 || nested < 3 * 100 * 100) {
-    return "delays took " + std::to_string(single) + " and " + std::to_string(nested) + " cycles";
+  uint32_t single = pixel32(gba, 0), nested = pixel32(gba, 2), global = pixel32(gba, 5);
+  if (single < 3 * 20000 || nested < 3 * 100 * 100 || global < 3 * 5000) {
+    return "delays took " + std::to_string(single) + ", " + std::to_string(nested) + " and " +
+           std::to_string(global) + " cycles";
+  }
+  return "";
+}
+
+std::string flagfromaninterrupt(gbarun& gba) {
+  gba.frames(10);
+  uint16_t seen = pixel16(gba, 0, 0);
+  gba.frames(30);
+  int frames = pixel16(gba, 0, 0) - seen;
+  if (frames < 29 || frames > 31) {
+    return "main saw " + std::to_string(frames) + " of 30 frames";
   }
   return "";
 }
@@ -267,6 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
         habit{"waits", waitsonregisters, "missed the A key"},
         habit{"dmalocal", dmafromalocal, "not filled"},
         habit{"delayloop", delaystaketime, "delays took"},
+        habit{"isrflag", flagfromaninterrupt, "main saw 0 of 30 frames"},
         habit{"deadpixel", pixelbeforetheend, "the pixel is missing"},
         habit{"iwramsections", codeanddatainram, "causes a section type conflict"},
         habit{"windowsincludes", includesfound, "gfx\\logo.h: No such file or directory"}),

@@ -4,9 +4,12 @@
 
 struct plugin_name_args;
 
-/// Registers the pass that makes hardware accesses volatile, orders I/O register stores
-/// after the memory writes before them and keeps empty delay loops.
+/// Registers the pass that makes hardware accesses volatile and orders I/O register
+/// stores after the memory writes before them.
 void registerhardwarepass(const char* pluginname);
+
+/// Registers the callback that keeps loops with empty bodies, as delays and waits.
+void registerdelayloops(const char* pluginname);
 
 /// Registers the callback that moves variables out of the code sections .iwram and .ewram
 /// into data sections of their own.

@@ -1,9 +1,8 @@
-// QuorvelGBA toolchain - GCC plugin for GBA sources: hardware accesses and delay loops.
+// QuorvelGBA toolchain - GCC plugin for GBA sources: hardware accesses.
 //
 // Sources of the GCC 2/3 era drive the GBA through plain pointers to fixed addresses
-// (*(u16*)0x4000006), pace themselves with empty loops and start DMA from memory they
-// have just written. A modern GCC optimises all three away. This pass gives them back the
-// meaning their authors saw:
+// (*(u16*)0x4000006) and start DMA from memory they have just written. A modern GCC
+// optimises both away. This pass gives them back the meaning their authors saw:
 // - every load and store whose address is known to lie in I/O registers, palette RAM, VRAM,
 //   OAM (0x04000000-0x07FFFFFF) or cartridge save RAM (0x0E000000-0x0E00FFFF) becomes
 //   volatile. The address is followed through casts, pointer arithmetic, SSA copies and
@@ -11,11 +10,8 @@
 // - a store to an I/O register gets a compiler memory barrier before and after it, so DMA,
 //   the sound FIFOs and the BIOS see memory as the program wrote it, and what they wrote is
 //   read back after the store;
-// - a loop that computes nothing used after it and touches no memory is a delay loop: it
-//   gets an empty volatile asm, so it stays and still runs its iterations.
 // The pass runs after every constant propagation pass, so addresses made constant there
-// and helpers inlined since the last run are seen (delay loops only in the early run,
-// where loops are still as written); it changes only what it recognises.
+// and helpers inlined since the last run are seen; it changes only what it recognises.
 #include "gcc-plugin.h"
 #include "tree.h"
 #include "tree-pass.h"
@@ -27,9 +23,6 @@
 #include "tree-cfg.h"
 #include "ssa.h"
 #include "tree-into-ssa.h"
-#include "cfgloop.h"
-#include "cgraph.h"
-#include "dominance.h"
 #include "hash-set.h"
 
 #include "gbaplugin.h"
@@ -267,79 +260,6 @@ bool markhardware(function* fn) {
   return fenced;
 }
 
-// Whether `name`, defined in `loop`, is used after it (debug uses do not count).
-bool usedoutside(tree name, class loop* loop) {
-  imm_use_iterator it;
-  use_operand_p use;
-  FOR_EACH_IMM_USE_FAST(use, it, name) {
-    gimple* user = USE_STMT(use);
-    if (!is_gimple_debug(user) && !flow_bb_inside_loop_p(loop, gimple_bb(user))) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// A loop that touches no memory, calls nothing and computes nothing used after it: all
-// it does is take time.
-bool isdelayloop(class loop* loop) {
-  basic_block* body = get_loop_body(loop);
-  bool delay = true;
-  for (unsigned i = 0; delay && i < loop->num_nodes; ++i) {
-    for (gphi_iterator gsi = gsi_start_phis(body[i]); delay && !gsi_end_p(gsi); gsi_next(&gsi)) {
-      tree result = gimple_phi_result(gsi.phi());
-      delay = !virtual_operand_p(result) && !usedoutside(result, loop);
-    }
-    for (gimple_stmt_iterator gsi = gsi_start_bb(body[i]); delay && !gsi_end_p(gsi);
-         gsi_next(&gsi)) {
-      gimple* stmt = gsi_stmt(gsi);
-      switch (gimple_code(stmt)) {
-        case GIMPLE_DEBUG:
-        case GIMPLE_LABEL:
-        case GIMPLE_NOP:
-        case GIMPLE_PREDICT:
-          break;
-        case GIMPLE_COND:
-          delay = !gimple_has_volatile_ops(stmt);
-          break;
-        case GIMPLE_ASSIGN:
-          delay = TREE_CODE(gimple_assign_lhs(stmt)) == SSA_NAME && !gimple_vuse(stmt) &&
-                  !gimple_has_side_effects(stmt) && !usedoutside(gimple_assign_lhs(stmt), loop);
-          break;
-        default:
-          delay = false;
-      }
-    }
-  }
-  free(body);
-  return delay;
-}
-
-// Keeps the delay loops of `fn`: an empty volatile asm at the head of each one (innermost
-// first; the asm then keeps the loops around it too). Returns whether it added any.
-bool keepdelayloops(function* fn) {
-  bool added = false;
-  if (!fn->x_current_loops || loops_state_satisfies_p(fn, LOOPS_NEED_FIXUP)) {
-    return added;
-  }
-  // The loop bodies are found through the dominator tree.
-  calculate_dominance_info(CDI_DOMINATORS);
-  for (class loop* loop : loops_list(fn, LI_FROM_INNERMOST)) {
-    if (!isdelayloop(loop)) {
-      continue;
-    }
-    gasm* keep = gimple_build_asm_vec("", nullptr, nullptr, nullptr, nullptr);
-    gimple_asm_set_volatile(keep, true);
-    gimple_stmt_iterator gsi = gsi_after_labels(loop->header);
-    gsi_insert_before(&gsi, keep, GSI_SAME_STMT);
-    update_stmt(keep);
-    // Unrolled completely, a loop of empty asms would take no time at all.
-    loop->unroll = 1;
-    added = true;
-  }
-  return added;
-}
-
 const pass_data hardwarepassdata = {
     GIMPLE_PASS,           // type
     "gbahardware",         // name
@@ -358,11 +278,7 @@ public:
   opt_pass* clone() final override { return new hardwarepass(m_ctxt); }
   bool gate(function*) final override { return optimize > 0; }
   unsigned int execute(function* fn) final override {
-    // Delay loops are found as written: in the early run, before the inliner between
-    // functions. A loop that later optimisation empties was not written as a delay.
-    bool added = symtab->state < IPA_SSA_AFTER_INLINING && keepdelayloops(fn);
-    added |= markhardware(fn);
-    if (added) {
+    if (markhardware(fn)) {
       mark_virtual_operands_for_renaming(fn);
       return TODO_update_ssa_only_virtuals;
     }

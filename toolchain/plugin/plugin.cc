@@ -1,8 +1,9 @@
 // QuorvelGBA toolchain - GCC plugin for GBA sources: entry point.
 //
 // bin/gcc loads this plugin into every compile. It checks that it was built against the
-// compiler that loads it, then registers its three parts: hardware accesses (hardware.cc),
-// data in code sections (sections.cc) and Windows-style quoted includes (includes.cc).
+// compiler that loads it, then registers its parts: hardware accesses (hardware.cc), empty
+// loops (delays.cc), data in code sections (sections.cc) and Windows-style quoted includes
+// (includes.cc).
 #include "gcc-plugin.h"
 #include "plugin-version.h"
 #include "diagnostic-core.h"
@@ -21,6 +22,7 @@ int plugin_init(plugin_name_args* info, plugin_gcc_version* version) {
   static plugin_info about = {"1", "GBA hardware semantics for old GBA sources"};
   register_callback(info->base_name, PLUGIN_INFO, nullptr, &about);
   registerhardwarepass(info->base_name);
+  registerdelayloops(info->base_name);
   registersections(info->base_name);
   registerincludes(info->base_name);
   return 0;
