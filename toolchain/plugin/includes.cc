@@ -102,8 +102,9 @@ std::vector<std::string> quotefolders(cpp_reader* reader) {
   std::vector<std::string> folders;
   std::string includer;
   if (cpp_buffer* buffer = cpp_get_buffer(reader)) {
-    if (_cpp_file* file = cpp_get_file(buffer)) {
-      includer = cpp_get_path(file);
+    _cpp_file* file = cpp_get_file(buffer);
+    if (const char* path = file ? cpp_get_path(file) : nullptr) {
+      includer = path;
     }
   }
   size_t slash = includer.rfind('/');
