@@ -467,8 +467,11 @@ std::string generatedsource(int variants) {
 
 // The plugin never crashes the compiler: every fixture, the example and a large generated
 // source compile through it as ARM and as Thumb code, at the optimisation levels people
-// use, with debug information too.
-TEST(pluginrobustness, everysourcecompileswithoutaninternalerror) {
+// use, with debug information too; -fchecking has GCC verify its intermediate code after
+// the plugin's changes. One case per set of flags, so that they run in parallel.
+class pluginrobustness : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(pluginrobustness, everysourcecompileswithoutaninternalerror) {
   std::vector<std::pair<fs::path, bool>> sources;  // folder with main.c, whether it compiles
   for (const auto& entry : fs::directory_iterator(QUORVELGBA_FIXTURES)) {
     if (fs::exists(entry.path() / "main.c")) {
@@ -480,18 +483,28 @@ TEST(pluginrobustness, everysourcecompileswithoutaninternalerror) {
   writefile(generated / "main.c", generatedsource(60));
   sources.push_back({generated, true});
   ASSERT_GE(sources.size(), 8u);
-  for (const char* flags : {"-O3 -mthumb-interwork", "-O2 -mthumb -mthumb-interwork", "-Os -g",
-                            "-O1", "-O0", "-O2 -fexceptions -fnon-call-exceptions"}) {
-    for (const auto& [dir, compiles] : sources) {
-      int status = -1;
-      std::string out = gcc(dir, std::string("-c ") + flags + " main.c -o main.o", &status);
-      std::string what = dir.string() + " with " + flags + ":\n" + out;
-      EXPECT_EQ(out.find("internal compiler error"), std::string::npos) << what;
-      EXPECT_EQ(out.find("cannot load plugin"), std::string::npos) << what;
-      EXPECT_EQ(status == 0, compiles) << what;
-    }
+  for (const auto& [dir, compiles] : sources) {
+    int status = -1;
+    std::string out = gcc(dir, std::string("-c ") + GetParam() + " main.c -o main.o", &status);
+    std::string what = dir.string() + ":\n" + out;
+    EXPECT_EQ(out.find("internal compiler error"), std::string::npos) << what;
+    EXPECT_EQ(out.find("cannot load plugin"), std::string::npos) << what;
+    EXPECT_EQ(status == 0, compiles) << what;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(flags, pluginrobustness,
+                         ::testing::Values("-O3 -mthumb-interwork -fchecking",
+                                           "-O2 -mthumb -mthumb-interwork -fchecking=2",
+                                           "-Os -g", "-O1", "-O0",
+                                           "-O2 -fexceptions -fnon-call-exceptions -fchecking"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name;
+                           for (const char* c = info.param; *c; ++c) {
+                             name += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                           }
+                           return name;
+                         });
 
 // Links `source` (main.c) in a fresh folder as a multiboot or cartridge image.
 std::string link(const std::string& source, bool multiboot, int* status, fs::path* dir = nullptr) {
