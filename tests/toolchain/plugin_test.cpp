@@ -499,9 +499,14 @@ INSTANTIATE_TEST_SUITE_P(flags, pluginrobustness,
                                            "-Os -g", "-O1", "-O0",
                                            "-O2 -fexceptions -fnon-call-exceptions -fchecking"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
+                           // "-O2 -mthumb" -> "O2_mthumb"
                            std::string name;
                            for (const char* c = info.param; *c; ++c) {
-                             name += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             if (isalnum(static_cast<unsigned char>(*c))) {
+                               name += *c;
+                             } else if (!name.empty() && name.back() != '_') {
+                               name += '_';
+                             }
                            }
                            return name;
                          });
