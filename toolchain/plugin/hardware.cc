@@ -9,7 +9,7 @@
 //   PHIs, and through loads of file-scope pointers whose initialiser is such an address;
 // - a store to an I/O register gets a compiler memory barrier before and after it, so DMA,
 //   the sound FIFOs and the BIOS see memory as the program wrote it, and what they wrote is
-//   read back after the store;
+//   read back after the store.
 // The pass runs after every constant propagation pass, so addresses made constant there
 // and helpers inlined since the last run are seen; it changes only what it recognises.
 #include "gcc-plugin.h"
