@@ -5,6 +5,9 @@
 # programs' C library.
 run_packages=(cmake make g++ gcc-arm-none-eabi binutils-arm-none-eabi picolibc-arm-none-eabi)
 
+# GMP's headers are needed to build the toolchain's compiler plugin against GCC's.
+run_packages+=(libgmp-dev)
+
 # scdoc renders the manual page at build time.
 run_packages+=(scdoc)
 

@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                  true},
         failcase{"toolarge",
                  {"No errors were found. In the process, an .O file was created.",
-                  "region `ewram' overflowed by",
+                  "The program does not fit in memory", "region `ewram' overflowed by",
                   "There are problems with main.o. Please fix your source code.",
                   "The main.elf file doesn't exist. Failed to make the main.elf file."},
                  true}),

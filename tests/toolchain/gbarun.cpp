@@ -112,6 +112,10 @@ void gbarun::frames(unsigned count) {
   }
 }
 
+void gbarun::keys(uint32_t mask) {
+  core_->setKeys(core_, mask);
+}
+
 uint16_t gbarun::read16(uint32_t address) {
   return static_cast<uint16_t>(core_->busRead16(core_, address));
 }

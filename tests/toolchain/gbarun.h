@@ -40,6 +40,9 @@ public:
 
   /// Runs `count` video frames.
   void frames(unsigned count);
+  /// Holds down the keys in `mask` from now on (bit 0 A, 1 B, 2 Select, 3 Start, as in
+  /// KEYINPUT but set for pressed); 0 releases them all.
+  void keys(uint32_t mask);
   /// Reads a halfword from the bus as the CPU would see it.
   uint16_t read16(uint32_t address);
   /// Reads a word from the bus.

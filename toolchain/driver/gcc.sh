@@ -51,18 +51,16 @@ done
 # -mcpu=arm7tdmi -mthumb-interwork: the GBA's ARMv4T core; ARM and Thumb code call each
 #   other through bx (ARMv4T has no blx).
 # -fdiagnostics-color=never: messages take the colour of the console they are printed on.
-# Code written for GCC 3.2 drives the hardware through plain, non-volatile pointers such as
-# *(u16*)0x4000000 = 0x403; GCC 12 at -O2/-O3 drops such stores when nothing in the program
-# reads them again, as before and inside the while(1) that ends an old
-# main. These two flags are the least set that keeps them (checked in mGBA by the old-style
-# test program); the RTL passes for dead stores and loop invariants still run:
-# -fno-tree-dse: keeps stores that an endless loop follows (dead-store elimination otherwise
-#   removes the display mode, DMA set-up and pixel copies of such a main).
-# -fno-tree-loop-im: keeps a store inside an endless loop (store motion otherwise sinks it to
-#   the loop's exit, which does not exist, and so drops it: while(1) { p[0] = frame++; }).
+# -fplugin: the GBA plugin of this toolchain gives code written for GCC 3.2 the meaning its
+#   authors saw: plain pointers to I/O registers, VRAM, palette, OAM and save RAM are
+#   volatile, a register store is a compiler memory barrier, loops with an empty body stay
+#   (delays, and waits on a flag that an interrupt handler sets), variables may share the
+#   .iwram/.ewram section names of code, and quoted includes are found as on Windows
+#   (backslashes, any case). It touches nothing else, so the rest of the program is
+#   optimised as by any GCC 12, without blanket flags.
 # -fcommon: GCC 10 made -fno-common the default; old sources define globals in headers.
 set -- -mcpu=arm7tdmi -mthumb-interwork -fdiagnostics-color=never \
-  -fno-tree-dse -fno-tree-loop-im -fcommon "$@"
+  "-fplugin=$support/gbaplugin.so" -fcommon "$@"
 
 # The C library, picolibc, on every run: its headers when compiling, the library with the
 # toolchain's stdio streams (libgbasys) when linking; gba.specs says how.

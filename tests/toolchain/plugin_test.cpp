@@ -1,0 +1,642 @@
+// QuorvelGBA tests - the GBA toolchain for old sources: programs written in the habits of
+// 2001-2005 GBA sources build with the tool and work in mGBA, as multiboot and cartridge
+// images, and each of them fails without the compiler plugin; Windows-style includes; the
+// plugin survives every kind of source without crashing the compiler; a program too big
+// for its memory fails to link with plain words; multiboot images are padded.
+#include "gbarun.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string tool = QUORVELGBA_TOOL;
+const std::string drivec = QUORVELGBA_DRIVE_C_DIR;
+const std::string devkit = drivec + "/devkitadv";
+const uint16_t green = 0x03E0;
+const uint16_t red = 0x001F;
+
+std::string quoted(const std::string& s) {
+  return "'" + s + "'";
+}
+
+// Runs a shell command line (a list too) and returns what it wrote to stdout and stderr.
+std::string capture(const std::string& command, int* status = nullptr) {
+  std::string out;
+  FILE* pipe = popen(("{ " + command + "\n} 2>&1").c_str(), "r");
+  if (!pipe) {
+    ADD_FAILURE() << "popen failed: " << command;
+    return out;
+  }
+  char chunk[4096];
+  size_t got;
+  while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) {
+    out.append(chunk, got);
+  }
+  int rc = pclose(pipe);
+  if (status) {
+    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  return out;
+}
+
+// A fresh folder, removed when the test program ends.
+struct scratchfolder {
+  fs::path path;
+  scratchfolder() {
+    std::string pattern = (fs::temp_directory_path() / "quorvelgba-plugin-XXXXXX").string();
+    if (mkdtemp(pattern.data())) {
+      path = pattern;
+    } else {
+      ADD_FAILURE() << "mkdtemp failed";
+    }
+  }
+  ~scratchfolder() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
+std::vector<std::unique_ptr<scratchfolder>> scratch;
+
+fs::path freshfolder() {
+  scratch.push_back(std::make_unique<scratchfolder>());
+  return scratch.back()->path;
+}
+
+fs::path projectcopy(const fs::path& source) {
+  fs::path dir = freshfolder();
+  fs::copy(source, dir, fs::copy_options::recursive);
+  return dir;
+}
+
+// A cross gcc that is the real one without the plugin: what bin/gcc would be without it.
+std::string withoutplugin() {
+  static std::string wrapper;
+  if (wrapper.empty()) {
+    wrapper = (freshfolder() / "gcc-without-plugin").string();
+    std::ofstream(wrapper) << "#!/bin/sh\n"
+                              "for arg; do\n"
+                              "  shift\n"
+                              "  case $arg in -fplugin=*) ;; *) set -- \"$@\" \"$arg\" ;; esac\n"
+                              "done\n"
+                              "exec arm-none-eabi-gcc \"$@\"\n";
+    fs::permissions(wrapper, fs::perms::owner_all);
+  }
+  return wrapper;
+}
+
+// The tool run in `dir` with no key to press and this build's drive C; `plugin` false
+// runs it over a cross gcc without the plugin.
+std::string runtool(const fs::path& dir, bool plugin = true) {
+  std::string env = "QUORVELGBA_DRIVE_C=" + quoted(drivec);
+  if (!plugin) {
+    env += " QUORVELGBA_ARM_GCC=" + quoted(withoutplugin());
+  }
+  return capture("cd " + quoted(dir.string()) + " && " + env + " " + quoted(tool) + " </dev/null");
+}
+
+// Boots `image` with the RAM it does not load full of garbage.
+std::unique_ptr<gbarun> boot(const fs::path& image, bootmode mode) {
+  auto gba = std::make_unique<gbarun>(image.string(), mode);
+  EXPECT_TRUE(gba->ok()) << gba->error();
+  if (gba->ok()) {
+    uint32_t loaded = mode == bootmode::multiboot
+                          ? static_cast<uint32_t>((fs::file_size(image) + 3) & ~uintmax_t(3))
+                          : 0;
+    gba->fill(0x02000000 + loaded, 0x02040000, 0xA5A5A5A5);
+    gba->fill(0x03000000, 0x03007E00, 0x5A5A5A5A);
+  }
+  return gba;
+}
+
+uint16_t pixel16(gbarun& gba, unsigned x, unsigned y) {
+  return gba.read16(0x06000000 + 2 * (y * 240 + x));
+}
+
+uint32_t pixel32(gbarun& gba, unsigned x) {
+  return pixel16(gba, x, 0) | uint32_t(pixel16(gba, x + 1, 0)) << 16;
+}
+
+// The squares of the check programs: green where a check passed. Returns what failed.
+std::string squares(gbarun& gba, const std::vector<std::string>& checks) {
+  std::string failed;
+  for (size_t i = 0; i < checks.size(); ++i) {
+    if (pixel16(gba, 4 + i * 29 + 10, 18) != green) {
+      failed += checks[i] + " failed; ";
+    }
+  }
+  return failed;
+}
+
+// One old habit: a fixture, what its image must show once it has run (the check returns
+// what went wrong, empty when the habit worked), and how it fails without the plugin.
+struct habit {
+  const char* fixture;
+  std::string (*check)(gbarun&);
+  const char* fault;
+};
+
+void PrintTo(const habit& h, std::ostream* os) {
+  *os << h.fixture;
+}
+
+std::string waitsonregisters(gbarun& gba) {
+  gba.frames(10);
+  if (pixel16(gba, 0, 0) == green) {
+    return "did not wait for the A key";
+  }
+  gba.keys(1);
+  gba.frames(5);
+  gba.keys(0);
+  if (pixel16(gba, 0, 0) != green) {
+    return "missed the A key";
+  }
+  uint16_t bymacro = pixel16(gba, 1, 0), bypointer = pixel16(gba, 2, 0);
+  gba.frames(20);
+  // One loop waits for two vertical blanks, one by each way.
+  int macro = pixel16(gba, 1, 0) - bymacro, pointer = pixel16(gba, 2, 0) - bypointer;
+  if (macro < 9 || macro > 11 || pointer < 9 || pointer > 11) {
+    return "counted " + std::to_string(macro) + " and " + std::to_string(pointer) +
+           " vertical blanks in 20 frames";
+  }
+  return "";
+}
+
+std::string dmafromalocal(gbarun& gba) {
+  gba.frames(5);
+  for (auto [x, y] : {std::pair{0u, 0u}, {120u, 80u}, {239u, 159u}}) {
+    if (pixel16(gba, x, y) != green || !samecolor(gba.pixel(x, y), gbacolor(green))) {
+      return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") not filled";
+    }
+  }
+  return "";
+}
+
+std::string delaystaketime(gbarun& gba) {
+  gba.frames(5);
+  if (pixel16(gba, 4, 0) != green) {
+    return "did not finish";
+  }
+  // An iteration is an add, a compare and a branch at the very least.
+  uint32_t single = pixel32(gba, 0), nested = pixel32(gba, 2), global = pixel32(gba, 5);
+  if (single < 3 * 20000 || nested < 3 * 100 * 100 || global < 3 * 5000) {
+    return "delays took " + std::to_string(single) + ", " + std::to_string(nested) + " and " +
+           std::to_string(global) + " cycles";
+  }
+  return "";
+}
+
+std::string flagfromaninterrupt(gbarun& gba) {
+  gba.frames(10);
+  uint16_t seen = pixel16(gba, 0, 0);
+  gba.frames(30);
+  int frames = pixel16(gba, 0, 0) - seen;
+  if (frames < 29 || frames > 31) {
+    return "main saw " + std::to_string(frames) + " of 30 frames";
+  }
+  return "";
+}
+
+std::string pixelbeforetheend(gbarun& gba) {
+  gba.frames(5);
+  if (pixel16(gba, 120, 80) != green) {
+    return "the pixel is missing";
+  }
+  if (pixel16(gba, 0, 0) != red || pixel16(gba, 239, 0) != red) {
+    return "the fill is missing";
+  }
+  return "";
+}
+
+std::string codeanddatainram(gbarun& gba) {
+  gba.frames(5);
+  return squares(gba, {"IWRAM data", "IWRAM constant", "IWRAM code", "EWRAM data", "EWRAM code",
+                       ".iwram.hot code and data"});
+}
+
+std::string includesfound(gbarun& gba) {
+  gba.frames(5);
+  return squares(gba, {"gfx\\logo.h", "Sprites.h", "GFX\\Palette.h from a header",
+                       "Colours.H next to the header"});
+}
+
+const bootmode bothmodes[] = {bootmode::multiboot, bootmode::cartridge};
+
+const char* modename(bootmode mode) {
+  return mode == bootmode::multiboot ? "multiboot" : "cartridge";
+}
+
+// Builds `name` with the tool and runs it in both modes; returns what went wrong, empty
+// when the build succeeded and the habit worked in both.
+std::string buildandrun(const habit& h, bool plugin) {
+  fs::path dir = projectcopy(fs::path(QUORVELGBA_FIXTURES) / h.fixture);
+  std::string out = runtool(dir, plugin);
+  if (out.find("ROM Built! \x02") == std::string::npos || !fs::exists(dir / "main.gba")) {
+    return "build failed:\n" + out;
+  }
+  std::string failed;
+  for (bootmode mode : bothmodes) {
+    auto gba = boot(dir / "main.gba", mode);
+    if (!gba->ok()) {
+      return "does not boot";
+    }
+    std::string what = h.check(*gba);
+    if (!what.empty()) {
+      failed += std::string(modename(mode)) + ": " + what + "\n";
+    }
+  }
+  return failed;
+}
+
+class oldhabit : public ::testing::TestWithParam<habit> {};
+
+// Each fixture shows its habit working with the plugin, and shows the fault it was made
+// for without it: the fixture tests what it claims to.
+TEST_P(oldhabit, worksasitsauthorsawit) {
+  EXPECT_EQ(buildandrun(GetParam(), true), "");
+  std::string without = buildandrun(GetParam(), false);
+  EXPECT_NE(without.find(GetParam().fault), std::string::npos)
+      << "expected \"" << GetParam().fault << "\" without the plugin, got:\n" << without;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    fixtures, oldhabit,
+    ::testing::Values(
+        habit{"waits", waitsonregisters, "missed the A key"},
+        habit{"dmalocal", dmafromalocal, "not filled"},
+        habit{"delayloop", delaystaketime, "delays took"},
+        habit{"isrflag", flagfromaninterrupt, "main saw 0 of 30 frames"},
+        habit{"deadpixel", pixelbeforetheend, "the pixel is missing"},
+        habit{"iwramsections", codeanddatainram, "causes a section type conflict"},
+        habit{"windowsincludes", includesfound, "gfx\\logo.h: No such file or directory"}),
+    [](const ::testing::TestParamInfo<habit>& info) { return std::string(info.param.fixture); });
+
+// Code written today, with volatile registers and an interrupt service routine, keeps
+// working: the plugin adds nothing that changes it.
+TEST(pluginmodern, volatileregistersandaninterrupthandlerstillwork) {
+  fs::path dir = projectcopy(fs::path(QUORVELGBA_FIXTURES) / "modern");
+  std::string out = runtool(dir);
+  ASSERT_NE(out.find("ROM Built! \x02"), std::string::npos) << out;
+  for (bootmode mode : bothmodes) {
+    auto gba = boot(dir / "main.gba", mode);
+    if (!gba->ok()) {
+      continue;
+    }
+    gba->frames(10);
+    uint32_t vblanks = pixel32(*gba, 0), ticks = pixel32(*gba, 2);
+    gba->frames(60);
+    // A frame is 280896 cycles, a timer period 167936.
+    EXPECT_NEAR(double(pixel32(*gba, 0) - vblanks), 60.0, 1.0) << modename(mode);
+    EXPECT_NEAR(double(pixel32(*gba, 2) - ticks), 60 * 280896.0 / 167936.0, 1.5) << modename(mode);
+    for (unsigned i = 0; i < 8; ++i) {
+      EXPECT_EQ(pixel16(*gba, i, 10), 0x1111 * (i + 1) & 0x7FFF) << modename(mode) << " DMA " << i;
+    }
+    EXPECT_EQ(pixel16(*gba, 0, 20), green) << modename(mode);
+  }
+}
+
+// Runs bin/gcc with `args` in `dir`.
+std::string gcc(const fs::path& dir, const std::string& args, int* status) {
+  return capture("cd " + quoted(dir.string()) + " && " + quoted(devkit + "/bin/gcc") + " " + args,
+                 status);
+}
+
+void writefile(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << text;
+}
+
+// Whether `text` holds each of `parts` in this order.
+::testing::AssertionResult inorder(const std::string& text, const std::vector<std::string>& parts) {
+  size_t at = 0;
+  for (const std::string& part : parts) {
+    size_t found = text.find(part, at);
+    if (found == std::string::npos) {
+      return ::testing::AssertionFailure() << "missing \"" << part << "\" (in order) in:\n" << text;
+    }
+    at = found + part.size();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Quoted includes as Windows finds them, and where that stops.
+TEST(pluginincludes, findfilesaswindowsdoes) {
+  struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string args;
+    bool compiles;
+    std::vector<std::string> output;  // in this order
+  } cases[] = {
+      {"two files differ only in case",
+       {{"main.c", "#include \"Sprites.h\"\nint a = A;\n"},
+        {"sprites.h", "#define A 1\n"},
+        {"SPRITES.H", "#define A 2\n"}},
+       "",
+       false,
+       {"main.c:1:", "error: two files match \"Sprites.h\" when case is ignored: SPRITES.H and "
+                     "sprites.h"}},
+      {"messages name the real file",
+       {{"main.c", "#include \"GFX\\Bad.H\"\n"}, {"gfx/bad.h", "int broken = ;\n"}},
+       "",
+       false,
+       {"In file included from main.c:1:", "gfx/bad.h:1:14: error: expected expression"}},
+      {"an exact name beats one in another case",
+       {{"main.c", "#include \"sub\\Sprites.h\"\n_Static_assert(A == 2, \"exact\");\n"},
+        {"sub/sprites.h", "#define A 1\n"},
+        {"sub/Sprites.h", "#define A 2\n"}},
+       "",
+       true,
+       {}},
+      {"-iquote folders before -I folders",
+       {{"main.c", "#include \"TILES.H\"\n_Static_assert(T == 4, \"iquote first\");\n"},
+        {"inc/tiles.h", "#define T 3\n"},
+        {"quote/Tiles.h", "#define T 4\n"}},
+       "-Iinc -iquote quote",
+       true,
+       {}},
+      {"a file that is not there",
+       {{"main.c", "#include \"gfx\\nothere.h\"\n"}},
+       "",
+       false,
+       {"fatal error: gfx\\nothere.h: No such file or directory"}},
+  };
+  for (const auto& c : cases) {
+    fs::path dir = freshfolder();
+    for (const auto& [name, text] : c.files) {
+      writefile(dir / name, text);
+    }
+    int status = -1;
+    std::string out = gcc(dir, "-c -O3 -mthumb-interwork " + c.args + " main.c", &status);
+    EXPECT_EQ(status == 0, c.compiles) << c.name << "\n" << out;
+    EXPECT_TRUE(inorder(out, c.output)) << c.name;
+  }
+}
+
+// A large source with every kind of hardware access, loop and section the plugin looks
+// at, in variations, for the robustness test.
+std::string generatedsource(int variants) {
+  std::ostringstream c;
+  c << "typedef unsigned char u8; typedef unsigned short u16; typedef unsigned long u32;\n"
+       "typedef unsigned long long u64;\n"
+       "struct oamentry { u16 attr0, attr1, attr2, fill; };\n"
+       "struct dispcnt { unsigned mode:3, cgb:1, frame:1, hblank:1, obj1d:1, blank:1,\n"
+       "                 bg:4, obj:1, win:3; };\n"
+       "#define OAM ((struct oamentry *)0x7000000)\n"
+       "#define DISPCNT ((struct dispcnt *)0x4000000)\n"
+       "u16 *vb = (u16 *)0x6000000;\n"
+       "u16 *const constvb = (u16 *)0x6000000;\n"
+       "u16 *buffers[2] = { (u16 *)0x6000000, (u16 *)0x600A000 };\n"
+       "u32 *ram = (u32 *)0x2000000;\n"
+       "u16 scratch[64];\n"
+       "int helper(int);\n"
+       "void release(int *guard) { *(u16 *)0x4000004 = *guard; }\n";
+  for (int i = 0; i < variants; ++i) {
+    std::string n = std::to_string(i);
+    c << "void plot" << n << "(int x, int y, u16 c) { ((u16 *)0x6000000)[y * 240 + x + " << n
+      << "] = c; }\n"
+      << "void run" << n << "(int k) { u16 *p = (u16 *)(0x6000000 + " << n
+      << " * 2); while (k--) *p++ = k; }\n"
+      << "int sum" << n << "(void) { int i, s = 0; for (i = 0; i < " << i % 9 + 1
+      << "; i++) s += *(u16 *)0x4000006; return s; }\n"
+      << "void delay" << n << "(int k) { int i, j; for (i = 0; i < k; i++) for (j = 0; j < "
+      << n << "; j++); }\n"
+      << "void sprite" << n << "(struct oamentry *o, int k) { o[k & 127].attr0 = k; OAM[" << n
+      << " & 127].attr1 = k; DISPCNT->mode = " << i % 6 << "; DISPCNT->bg |= 4; }\n"
+      << "u32 pick" << n << "(u32 a) { switch (a & 7) { case 0: return *(u32 *)0x4000100;\n"
+      << "  case 1: *(u32 *)0x40000D4 = a; break; case 2: return ((u8 *)0xE000000)[a & 0xFFFF];\n"
+      << "  case 3: return ram[a & 255]; case 4: buffers[a & 1][a & 1023] = a; break;\n"
+      << "  default: vb[a % 38400] = a; } return a * " << n << "u; }\n"
+      << "void copy" << n << "(u16 *dst, const u16 *src, int k) { while (k-- > 0) *dst++ = *src++; }\n"
+      << "u64 mix" << n << "(u64 a, float b, double d) { return a / " << i + 1
+      << "u + (u64)(b * d); }\n"
+      << "void dma" << n << "(void) { u32 local[4] = { 1, 2, 3, " << n
+      << " }; *(u32 *)0x40000D4 = (u32)local;\n"
+      << "  *(u32 *)0x40000D8 = 0x6000000; *(u32 *)0x40000DC = 4 | 0x84000000; }\n"
+      << "void jump" << n << "(int x) { static void *labels[] = { &&a, &&b }; goto *labels[x & 1];\n"
+      << "  a: vb[" << n << "] = 1; return; b: constvb[" << n << "] = 2; }\n"
+      << "__attribute__((section(\".iwram\"))) int iwcode" << n << "(int x) { return x * " << n
+      << "; }\n"
+      << "__attribute__((section(\".iwram\"))) int iwdata" << n << " = " << n << ";\n"
+      << "__attribute__((section(\".ewram.x" << i % 3 << "\"))) const int ewconst" << n << " = "
+      << n << ";\n"
+      << "void reverse" << n << "(int k) { u16 tmp[k & 63]; int i; for (i = 0; i < (k & 63); i++)\n"
+      << "  tmp[i] = vb[i]; for (i = 0; i < (k & 63); i++) vb[(k & 63) - i - 1] = tmp[i]; }\n"
+      << "void either" << n << "(int x) { u16 *p = x ? (u16 *)0x5000000 : scratch; p[x & 31] = "
+      << n << "; }\n"
+      << "void palette" << n << "(void) { int i; for (i = 0; i < 16; i++) *(u16 *)(0x5000000 + (i << 1)) = i + "
+      << n << "; }\n"
+      << "int recurse" << n << "(int x) { if (x <= 0) return *(volatile u16 *)0x4000130; "
+         "*(u16 *)0x4000000 = x; return recurse"
+      << n << "(x - 1) + helper(x); }\n"
+      << "void guarded" << n << "(int x) { int __attribute__((cleanup(release))) guard = x;\n"
+      << "  *(u16 *)0x4000000 = guard; *(u16 *)(0x4000000 + x) = helper(x); }\n"
+      << "void barrier" << n << "(int x) { __asm__ volatile(\"\" ::: \"memory\"); *(u16 *)0x4000000 = x; "
+         "__asm__ volatile(\"@ \" : : \"r\"(x)); }\n";
+  }
+  // An address whose value fans out through 48 levels of additions: the search for where
+  // it comes from must stay cheap.
+  c << "void fan(u32 a, u32 b) {\n  u32 x0 = a, y0 = b;\n";
+  for (int k = 1; k <= 48; ++k) {
+    c << "  u32 x" << k << " = x" << k - 1 << " + y" << k - 1 << ", y" << k << " = x" << k - 1
+      << " + y" << k - 1 << " * 3;\n";
+  }
+  c << "  *(u16 *)x48 = 1;\n}\n";
+  c << "int helper(int x) { return x + 1; }\n"
+       "int main(void) {\n"
+       "  plot0(1, 2, 3); run1(4); delay2(5); sprite3(OAM, 6); pick4(7); dma5(); jump6(1);\n"
+       "  reverse7(8); either8(1); palette9(); copy0(vb, scratch, 16);\n"
+       "  while (1);\n"
+       "}\n";
+  return c.str();
+}
+
+// The plugin never crashes the compiler: every fixture, the example and a large generated
+// source compile through it as ARM and as Thumb code, at the optimisation levels people
+// use, with debug information too; -fchecking has GCC verify its intermediate code after
+// the plugin's changes. One case per set of flags, so that they run in parallel.
+class pluginrobustness : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(pluginrobustness, everysourcecompileswithoutaninternalerror) {
+  std::vector<std::pair<fs::path, bool>> sources;  // folder with main.c, whether it compiles
+  for (const auto& entry : fs::directory_iterator(QUORVELGBA_FIXTURES)) {
+    if (fs::exists(entry.path() / "main.c")) {
+      sources.push_back({projectcopy(entry.path()), entry.path().filename() != "syntaxerror"});
+    }
+  }
+  sources.push_back({projectcopy(QUORVELGBA_EXAMPLE_HELLO), true});
+  fs::path generated = freshfolder();
+  writefile(generated / "main.c", generatedsource(60));
+  sources.push_back({generated, true});
+  ASSERT_GE(sources.size(), 8u);
+  for (const auto& [dir, compiles] : sources) {
+    int status = -1;
+    std::string out = gcc(dir, std::string("-c ") + GetParam() + " main.c -o main.o", &status);
+    std::string what = dir.string() + ":\n" + out;
+    EXPECT_EQ(out.find("internal compiler error"), std::string::npos) << what;
+    EXPECT_EQ(out.find("cannot load plugin"), std::string::npos) << what;
+    EXPECT_EQ(status == 0, compiles) << what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(flags, pluginrobustness,
+                         ::testing::Values("-O3 -mthumb-interwork -fchecking",
+                                           "-O2 -mthumb -mthumb-interwork -fchecking=2",
+                                           "-Os -g", "-O1", "-O0",
+                                           "-O2 -fexceptions -fnon-call-exceptions -fchecking"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           // "-O2 -mthumb" -> "O2_mthumb"
+                           std::string name;
+                           for (const char* c = info.param; *c; ++c) {
+                             if (isalnum(static_cast<unsigned char>(*c))) {
+                               name += *c;
+                             } else if (!name.empty() && name.back() != '_') {
+                               name += '_';
+                             }
+                           }
+                           return name;
+                         });
+
+// Links `source` (main.c) in a fresh folder as a multiboot or cartridge image.
+std::string link(const std::string& source, bool multiboot, int* status, fs::path* dir = nullptr) {
+  fs::path folder = freshfolder();
+  writefile(folder / "main.c", source);
+  if (dir) {
+    *dir = folder;
+  }
+  std::string objects = "main.o";
+  if (multiboot) {
+    objects += " " + quoted(devkit + "/lib/gcc-lib/arm-agb-elf/3.2.2/include/gba_multiboot.o");
+  }
+  return gcc(folder,
+             "-c -O3 -mthumb-interwork main.c && " + quoted(devkit + "/bin/gcc") +
+                 " -marm -mthumb-interwork -o main.elf " + objects + " && " +
+                 quoted(devkit + "/bin/objcopy") + " -O binary main.elf main.gba",
+             status);
+}
+
+// Too big for one of the GBA's memories: the link fails, and says which memory, how big it
+// is, and (ld's own count) by how many bytes the program overflows it.
+TEST(linklimits, aprogramtoobigforitsmemorysayswhich) {
+  struct {
+    const char* name;
+    std::string source;
+    bool multiboot;
+    std::vector<std::string> output;  // in this order; empty: the link succeeds
+  } cases[] = {
+      {"multiboot image beyond EWRAM",
+       "const char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true,
+       {"its image is too big, a multiboot image must fit in the 262144 bytes (256 KiB) of EWRAM "
+        "it is loaded into.",
+        "region `ewram' overflowed by "}},
+      {"the same data in a cartridge",
+       "const char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", false, {}},
+      {"cartridge variables beyond EWRAM",
+       "char big[300 * 1024];\nint main(void) { return big[5]; }\n", false,
+       {"what it keeps in EWRAM (its variables and, for a multiboot image, all its code and data) "
+        "needs more than the 262144 bytes (256 KiB) there are.",
+        "region `ewram' overflowed by "}},
+      {"IWRAM section beyond IWRAM",
+       "__attribute__((section(\".iwram\"))) char big[40000] = { 1 };\n"
+       "int main(void) { return big[5]; }\n",
+       true,
+       {"its IWRAM code and data need more than the 31488 bytes of IWRAM's 32 KiB that the stacks "
+        "leave free.",
+        "region `iwram' overflowed by "}},
+      {"cartridge beyond 32 MiB",
+       "const char big[33 * 1024 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", false,
+       {"its image is too big, a cartridge holds at most 33554432 bytes (32 MiB) of ROM.",
+        "region `rom' overflowed by "}},
+  };
+  for (const auto& c : cases) {
+    int status = -1;
+    std::string out = link(c.source, c.multiboot, &status);
+    EXPECT_EQ(status == 0, c.output.empty()) << c.name << "\n" << out;
+    EXPECT_TRUE(inorder(out, c.output)) << c.name;
+  }
+}
+
+// A multiboot transfer sends 16-byte blocks: the image is filled up to the next multiple of
+// 16, and no further, whatever its size.
+TEST(multibootpadding, imagesendonasixteenbyteboundary) {
+  std::set<uintmax_t> residues;
+  for (int bytes : {1, 4, 8, 12, 16}) {
+    std::string source = "const char tail[" + std::to_string(bytes) +
+                         "] = { 1 };\nint main(void) { return tail[0]; }\n";
+    int status = -1;
+    fs::path dir;
+    std::string out = link(source, true, &status, &dir);
+    ASSERT_EQ(status, 0) << out;
+    uintmax_t size = fs::file_size(dir / "main.gba");
+    EXPECT_EQ(size % 16, 0u) << bytes << " bytes: " << size;
+    std::string sections = capture("arm-none-eabi-size -A " + quoted((dir / "main.elf").string()));
+    std::istringstream lines(sections);
+    std::string name;
+    uintmax_t padding = 0, unpadded = 0;
+    while (lines >> name) {
+      if (name == ".pad" && lines >> padding) {
+        unpadded = size - padding;
+      }
+      lines.ignore(1 << 20, '\n');
+    }
+    EXPECT_LT(padding, 16u) << bytes << " bytes\n" << sections;
+    residues.insert(unpadded % 16);
+  }
+  // The five programs end at different places within a block.
+  EXPECT_GE(residues.size(), 3u);
+}
+
+// Without a host compiler that can build the plugin, configuring the build fails and says
+// what to install, rather than making a toolchain without it.
+TEST(pluginbuild, configuringfailswhentheplugincannotbebuilt) {
+  struct {
+    const char* name;
+    std::string fake;  // the host compiler's script
+    std::vector<std::string> output;
+  } cases[] = {
+      {"another major version",
+       "case $1 in -dumpversion) echo 14.0.6 ;; *) exit 1 ;; esac\n",
+       {"is version 14.0.6, but the GCC plugin must be built by g++ 12",
+        "install the Debian packages g++-12, libgmp-dev and gcc-arm-none-eabi"}},
+      {"missing headers",
+       "case $1 in -dumpversion) echo 12 ;; *) echo 'fatal error: gmp.h: No such file or "
+       "directory' >&2; exit 1 ;; esac\n",
+       {"The GCC plugin cannot be built with",
+        "install the Debian packages g++-12, libgmp-dev and gcc-arm-none-eabi", "gmp.h"}},
+  };
+  for (const auto& c : cases) {
+    fs::path dir = freshfolder();
+    writefile(dir / "g++", "#!/bin/sh\n" + c.fake);
+    fs::permissions(dir / "g++", fs::perms::owner_all);
+    int status = -1;
+    std::string out = capture(quoted(QUORVELGBA_CMAKE) + " -S " + quoted(QUORVELGBA_SOURCE_DIR) +
+                                  " -B " + quoted((dir / "build").string()) +
+                                  " -DQUORVELGBA_TESTS=OFF -DQUORVELGBA_PLUGIN_CXX=" +
+                                  quoted((dir / "g++").string()),
+                              &status);
+    EXPECT_NE(status, 0) << c.name << "\n" << out;
+    // CMake wraps its messages: compare the words.
+    std::istringstream words(out);
+    std::string word, text;
+    while (words >> word) {
+      text += word + " ";
+    }
+    EXPECT_TRUE(inorder(text, c.output)) << c.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,296 @@
+// QuorvelGBA toolchain - GCC plugin for GBA sources: hardware accesses.
+//
+// Sources of the GCC 2/3 era drive the GBA through plain pointers to fixed addresses
+// (*(u16*)0x4000006) and start DMA from memory they have just written. A modern GCC
+// optimises both away. This pass gives them back the meaning their authors saw:
+// - every load and store whose address is known to lie in I/O registers, palette RAM, VRAM,
+//   OAM (0x04000000-0x07FFFFFF) or cartridge save RAM (0x0E000000-0x0E00FFFF) becomes
+//   volatile. The address is followed through casts, pointer arithmetic, SSA copies and
+//   PHIs, and through loads of file-scope pointers whose initialiser is such an address;
+// - a store to an I/O register gets a compiler memory barrier before and after it, so DMA,
+//   the sound FIFOs and the BIOS see memory as the program wrote it, and what they wrote is
+//   read back after the store.
+// The pass runs after every constant propagation pass, so addresses made constant there
+// and helpers inlined since the last run are seen; it changes only what it recognises.
+#include "gcc-plugin.h"
+#include "tree.h"
+#include "tree-pass.h"
+#include "context.h"
+#include "function.h"
+#include "basic-block.h"
+#include "gimple.h"
+#include "gimple-iterator.h"
+#include "tree-cfg.h"
+#include "ssa.h"
+#include "tree-into-ssa.h"
+#include "hash-set.h"
+
+#include "gbaplugin.h"
+
+namespace {
+
+// What an address is known to reach. `pending` marks an SSA name whose definition is
+// being looked at further up the recursion (a loop's PHI): it neither proves nor
+// disproves anything.
+enum region { none, memory, io, pending };
+
+region classify(unsigned HOST_WIDE_INT address) {
+  address &= 0xFFFFFFFFu;
+  if (address >= 0x04000000 && address < 0x05000000) {
+    return io;
+  }
+  if ((address >= 0x05000000 && address < 0x08000000) ||
+      (address >= 0x0E000000 && address < 0x0E010000)) {
+    return memory;
+  }
+  return none;
+}
+
+// Two paths meet: hardware only if both are; an I/O register only if both are.
+region meet(region a, region b) {
+  if (a == pending) {
+    return b;
+  }
+  if (b == pending) {
+    return a;
+  }
+  if (a == none || b == none) {
+    return none;
+  }
+  return a == b ? a : memory;
+}
+
+// The search for where an address comes from: the SSA names being looked at (a loop's
+// PHI may lead back to one) and what is left of its budget. The budget is ample for any
+// address computation a person writes and keeps a huge generated function, whose values
+// fan out through PHIs and additions, from making the search expensive.
+struct search {
+  hash_set<tree> active;
+  int budget = 256;
+};
+
+region addressregion(tree address, search& s);
+
+// A file-scope pointer whose initialiser is a hardware address is taken to keep it: old
+// sources set such a pointer once (u16 *videoBuffer = (u16 *)0x6000000) and draw
+// through it everywhere.
+region globalpointerregion(tree var) {
+  if (!VAR_P(var) || !is_global_var(var) || !POINTER_TYPE_P(TREE_TYPE(var))) {
+    return none;
+  }
+  tree init = DECL_INITIAL(var);
+  if (!init || init == error_mark_node) {
+    return none;
+  }
+  STRIP_NOPS(init);
+  if (TREE_CODE(init) != INTEGER_CST) {
+    return none;
+  }
+  return classify(TREE_INT_CST_LOW(init));
+}
+
+region ssaregion(tree name, search& s) {
+  if (SSA_NAME_IS_DEFAULT_DEF(name)) {
+    return none;
+  }
+  if (s.active.contains(name)) {
+    return pending;
+  }
+  gimple* def = SSA_NAME_DEF_STMT(name);
+  region result = none;
+  s.active.add(name);
+  if (gphi* phi = dyn_cast<gphi*>(def)) {
+    result = pending;
+    for (unsigned i = 0; i < gimple_phi_num_args(phi) && result != none; ++i) {
+      result = meet(result, addressregion(gimple_phi_arg_def(phi, i), s));
+    }
+  } else if (is_gimple_assign(def)) {
+    tree rhs1 = gimple_assign_rhs1(def);
+    enum tree_code code = gimple_assign_rhs_code(def);
+    if (code == POINTER_PLUS_EXPR || code == MINUS_EXPR ||
+        CONVERT_EXPR_CODE_P(code) || code == SSA_NAME || code == INTEGER_CST ||
+        code == ADDR_EXPR) {
+      // The base is the first operand; an offset added to it stays in its region.
+      result = addressregion(rhs1, s);
+    } else if (code == PLUS_EXPR || code == BIT_IOR_EXPR) {
+      // Integer arithmetic on an address: either side may be the base.
+      result = addressregion(rhs1, s);
+      if (result == none) {
+        result = addressregion(gimple_assign_rhs2(def), s);
+      }
+    } else if (code == VAR_DECL) {
+      result = globalpointerregion(rhs1);
+    }
+  }
+  s.active.remove(name);
+  return result;
+}
+
+region refregion(tree ref, search& s);
+
+region addressregion(tree address, search& s) {
+  if (--s.budget < 0) {
+    return none;
+  }
+  switch (TREE_CODE(address)) {
+    case INTEGER_CST:
+      return classify(TREE_INT_CST_LOW(address));
+    case SSA_NAME:
+      return ssaregion(address, s);
+    case ADDR_EXPR:
+      return refregion(TREE_OPERAND(address, 0), s);
+    default:
+      return none;
+  }
+}
+
+// The region a memory reference reads or writes: that of the address under its fields
+// and array indexes.
+region refregion(tree ref, search& s) {
+  tree base = ref;
+  while (handled_component_p(base)) {
+    base = TREE_OPERAND(base, 0);
+  }
+  if (TREE_CODE(base) != MEM_REF && TREE_CODE(base) != TARGET_MEM_REF) {
+    return none;
+  }
+  tree address = TREE_OPERAND(base, 0);
+  if (TREE_CODE(address) == INTEGER_CST) {
+    unsigned HOST_WIDE_INT at = TREE_INT_CST_LOW(address);
+    if (TREE_CODE(base) == MEM_REF) {
+      at += TREE_INT_CST_LOW(TREE_OPERAND(base, 1));
+    }
+    return classify(at);
+  }
+  return addressregion(address, s);
+}
+
+region hardwareref(tree ref) {
+  search s;
+  region r = refregion(ref, s);
+  return r == pending ? none : r;
+}
+
+// Marks every level of a reference volatile, down to its base, as the front end marks
+// an access through a pointer to volatile.
+bool makevolatile(tree ref) {
+  if (TREE_THIS_VOLATILE(ref)) {
+    return false;
+  }
+  for (tree t = ref;; t = TREE_OPERAND(t, 0)) {
+    TREE_THIS_VOLATILE(t) = 1;
+    TREE_SIDE_EFFECTS(t) = 1;
+    if (!handled_component_p(t)) {
+      break;
+    }
+  }
+  return true;
+}
+
+// asm volatile ("" ::: "memory"): what a device driver puts around a register write.
+gasm* makebarrier() {
+  vec<tree, va_gc>* clobbers = nullptr;
+  vec_safe_push(clobbers, build_tree_list(NULL_TREE, build_string(7, "memory")));
+  gasm* barrier = gimple_build_asm_vec("", nullptr, nullptr, clobbers, nullptr);
+  gimple_asm_set_volatile(barrier, true);
+  return barrier;
+}
+
+bool isbarrier(gimple* stmt) {
+  gasm* a = stmt ? dyn_cast<gasm*>(stmt) : nullptr;
+  if (!a || !gimple_asm_volatile_p(a) || gimple_asm_string(a)[0] != '\0' ||
+      gimple_asm_noutputs(a) != 0 || gimple_asm_ninputs(a) != 0) {
+    return false;
+  }
+  for (unsigned i = 0; i < gimple_asm_nclobbers(a); ++i) {
+    if (strcmp(TREE_STRING_POINTER(TREE_VALUE(gimple_asm_clobber_op(a, i))), "memory") == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Puts a barrier before and after the I/O register store at `gsi`, unless a neighbour
+// already is one (a run of register stores shares them); none after a store that ends its
+// block (one that may trap under -fnon-call-exceptions). Returns whether it added any.
+bool fencestore(gimple_stmt_iterator gsi) {
+  bool added = false;
+  gimple_stmt_iterator before = gsi;
+  gsi_prev_nondebug(&before);
+  if (gsi_end_p(before) || !isbarrier(gsi_stmt(before))) {
+    gsi_insert_before(&gsi, makebarrier(), GSI_SAME_STMT);
+    added = true;
+  }
+  gimple_stmt_iterator after = gsi;
+  gsi_next_nondebug(&after);
+  if (!stmt_ends_bb_p(gsi_stmt(gsi)) && (gsi_end_p(after) || !isbarrier(gsi_stmt(after)))) {
+    gsi_insert_after(&gsi, makebarrier(), GSI_SAME_STMT);
+    added = true;
+  }
+  return added;
+}
+
+// Makes the hardware accesses of `fn` volatile and fences its I/O register stores.
+// Returns whether any barrier was added (the virtual operands then need renaming).
+bool markhardware(function* fn) {
+  bool fenced = false;
+  basic_block bb;
+  FOR_EACH_BB_FN(bb, fn) {
+    for (gimple_stmt_iterator gsi = gsi_start_bb(bb); !gsi_end_p(gsi); gsi_next(&gsi)) {
+      gimple* stmt = gsi_stmt(gsi);
+      if (!is_gimple_assign(stmt) || gimple_clobber_p(stmt)) {
+        continue;
+      }
+      bool changed = false;
+      region store = hardwareref(gimple_assign_lhs(stmt));
+      if (store != none) {
+        changed |= makevolatile(gimple_assign_lhs(stmt));
+      }
+      if (gimple_assign_single_p(stmt) && hardwareref(gimple_assign_rhs1(stmt)) != none) {
+        changed |= makevolatile(gimple_assign_rhs1(stmt));
+      }
+      if (changed) {
+        update_stmt(stmt);
+      }
+      if (store == io && fencestore(gsi)) {
+        fenced = true;
+      }
+    }
+  }
+  return fenced;
+}
+
+const pass_data hardwarepassdata = {
+    GIMPLE_PASS,           // type
+    "gbahardware",         // name
+    OPTGROUP_NONE,         // optinfo_flags
+    TV_NONE,               // tv_id
+    PROP_ssa | PROP_cfg,   // properties_required
+    0,                     // properties_provided
+    0,                     // properties_destroyed
+    0,                     // todo_flags_start
+    0,                     // todo_flags_finish
+};
+
+class hardwarepass : public gimple_opt_pass {
+public:
+  explicit hardwarepass(gcc::context* ctxt) : gimple_opt_pass(hardwarepassdata, ctxt) {}
+  opt_pass* clone() final override { return new hardwarepass(m_ctxt); }
+  bool gate(function*) final override { return optimize > 0; }
+  unsigned int execute(function* fn) final override {
+    if (markhardware(fn)) {
+      mark_virtual_operands_for_renaming(fn);
+      return TODO_update_ssa_only_virtuals;
+    }
+    return 0;
+  }
+};
+
+}  // namespace
+
+void registerhardwarepass(const char* pluginname) {
+  // After every instance of the constant propagation pass: the first sees the addresses
+  // of early-inlined helpers, the later ones those of helpers inlined between functions.
+  static register_pass_info info = {new hardwarepass(g), "ccp", 0, PASS_POS_INSERT_AFTER};
+  register_callback(pluginname, PLUGIN_PASS_MANAGER_SETUP, nullptr, &info);
+}
