@@ -307,9 +307,9 @@ std::vector<hostilecase> hostilecases() {
   };
 }
 
-class hostile : public testing::TestWithParam<hostilecase> {};
+class Hostile : public testing::TestWithParam<hostilecase> {};
 
-TEST_P(hostile, folderbeforeandafter) {
+TEST_P(Hostile, FolderBeforeAndAfter) {
   const hostilecase& c = GetParam();
   bool noproc = c.how != start::direct && c.how != start::relative;
   if (noproc && !canhideproc()) {
@@ -378,7 +378,7 @@ TEST_P(hostile, folderbeforeandafter) {
   expectchanges(before, after, c.gone, c.made);
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, hostile, testing::ValuesIn(hostilecases()),
+INSTANTIATE_TEST_SUITE_P(Cases, Hostile, testing::ValuesIn(hostilecases()),
                          [](const testing::TestParamInfo<hostilecase>& info) {
                            return std::string(info.param.name);
                          });
@@ -386,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(cases, hostile, testing::ValuesIn(hostilecases()),
 // A second run in the folder waits, says so, and starts only when the first has ended; it
 // is started once the first has made its main.o, which its clean-up would otherwise take
 // away from the first run's link stage. Both build, and no lock file is left.
-TEST(folderlock, secondrunwaitsandbothbuild) {
+TEST(FolderLock, SecondRunWaitsAndBothBuild) {
   tempfolder project("quorvellock");
   std::ofstream(project / "main.c") << goodsource;
   invocation how{tool, {tool}, environment({"PATH=/usr/bin:/bin",

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -267,7 +268,9 @@ TEST_P(AtPrompt, RestoresTheTerminalAndEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, AtPrompt, testing::Values(SIGTERM, SIGHUP, SIGQUIT),
                          [](const testing::TestParamInfo<int>& info) {
-                           return std::string(sigabbrev_np(info.param));
+                           std::string name = sigabbrev_np(info.param);
+                           for (char& c : name) c = static_cast<char>(std::tolower(c));
+                           return name;
                          });
 
 // Each prompt takes the whole of one key press, however many bytes the terminal sends for

@@ -361,9 +361,9 @@ std::vector<argcase> argcases() {
   };
 }
 
-class arguments : public testing::TestWithParam<argcase> {};
+class Arguments : public testing::TestWithParam<argcase> {};
 
-TEST_P(arguments, answerwithoutrunning) {
+TEST_P(Arguments, AnswerWithoutRunning) {
   const argcase& c = GetParam();
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
@@ -386,14 +386,14 @@ TEST_P(arguments, answerwithoutrunning) {
   std::fclose(err);
 }
 
-INSTANTIATE_TEST_SUITE_P(commandline, arguments, testing::ValuesIn(argcases()),
+INSTANTIATE_TEST_SUITE_P(CommandLine, Arguments, testing::ValuesIn(argcases()),
                          [](const testing::TestParamInfo<argcase>& info) {
                            return std::string(info.param.name);
                          });
 
 // All that --help and --version do is write, so a full disk makes them fail, with a
 // message, and still nothing runs.
-TEST(tool, answerthatcannotbewrittenfails) {
+TEST(Tool, AnswerThatCannotBeWrittenFails) {
   for (const char* option : {"--help", "--version"}) {
     SCOPED_TRACE(option);
     std::FILE* full = std::fopen("/dev/full", "w");
@@ -412,7 +412,7 @@ TEST(tool, answerthatcannotbewrittenfails) {
 
 // With no argument the console is prepared, the toolchain found and the folder held, in
 // that order and before anything is deleted; then comes the run.
-TEST(tool, noargumentsbuilds) {
+TEST(Tool, NoArgumentsBuilds) {
   scratchfolder folder;
   ASSERT_FALSE(folder.path.empty());
   std::FILE* out = std::tmpfile();
@@ -428,7 +428,7 @@ TEST(tool, noargumentsbuilds) {
 }
 
 // Where the toolchain cannot be found no command runs at all: no clean-up, no stage.
-TEST(tool, notoolchainstopsbeforeanything) {
+TEST(Tool, NoToolchainStopsBeforeAnything) {
   scratchfolder folder;
   ASSERT_FALSE(folder.path.empty());
   std::FILE* out = std::tmpfile();

@@ -270,15 +270,15 @@ std::string casename(const ::testing::TestParamInfo<buildcase>& info) {
   std::string name;
   for (const char* p = info.param.name; *p; ++p) {
     if (std::isalnum(static_cast<unsigned char>(*p))) {
-      name += *p;
+      name += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
     }
   }
   return name;
 }
 
-class libc : public ::testing::TestWithParam<buildcase> {};
+class Libc : public ::testing::TestWithParam<buildcase> {};
 
-TEST_P(libc, callsofoldcodegivethestandardresults) {
+TEST_P(Libc, CallsOfOldCodeGiveTheStandardResults) {
   const buildcase& c = GetParam();
   fs::path dir = fixture("libc");
   if (!build(dir, c)) {
@@ -315,7 +315,7 @@ TEST_P(libc, callsofoldcodegivethestandardresults) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(builds, libc, ::testing::ValuesIn(buildcases), casename);
+INSTANTIATE_TEST_SUITE_P(Builds, Libc, ::testing::ValuesIn(buildcases), casename);
 
 // Messages in the debug log, "level text" per line, for readable failures.
 std::string describe(const std::vector<debugmessage>& log) {
@@ -354,7 +354,7 @@ std::vector<debugmessage> stdiolog() {
 }
 
 // stdout and stderr reach the debug log line by line at their levels, in both boot modes.
-TEST(libcstdio, linesgotothedebuglog) {
+TEST(LibcStdio, LinesGoToTheDebugLog) {
   fs::path dir = fixture("stdio");
   if (!build(dir, buildcases[0])) {
     return;
@@ -375,7 +375,7 @@ TEST(libcstdio, linesgotothedebuglog) {
 }
 
 // Without the log (hardware, other emulators) the output is dropped and the program runs on.
-TEST(libcstdio, outputwithoutthelogisdropped) {
+TEST(LibcStdio, OutputWithoutTheLogIsDropped) {
   fs::path dir = fixture("stdio");
   if (!build(dir, buildcases[2])) {
     return;
@@ -388,7 +388,7 @@ TEST(libcstdio, outputwithoutthelogisdropped) {
 }
 
 // A program's own stdout takes the place of the toolchain's; stderr still goes to the log.
-TEST(libcstdio, aprogramsownstdoutwins) {
+TEST(LibcStdio, AProgramsOwnStdoutWins) {
   fs::path dir = fixture("ownstdout");
   if (!build(dir, buildcases[2])) {
     return;
@@ -416,7 +416,7 @@ bool buildastool(const fs::path& dir) {
 
 // The start-up code and the C library's share of a program without library calls stay
 // small: the example is within 2 KiB.
-TEST(libcsize, helloiswithin2kib) {
+TEST(LibcSize, HelloIsWithin2KiB) {
   fs::path dir = scratchfolder();
   fs::copy_file(fs::path(QUORVELGBA_EXAMPLE_HELLO) / "main.c", dir / "main.c");
   if (buildastool(dir)) {
@@ -425,7 +425,7 @@ TEST(libcsize, helloiswithin2kib) {
 }
 
 // A program that formats with the integer-only names carries no floating-point formatter.
-TEST(libcsize, integeronlynameslinknofloatingpoint) {
+TEST(LibcSize, IntegerOnlyNamesLinkNoFloatingPoint) {
   fs::path dir = scratchfolder();
   std::ofstream(dir / "main.c") << "#include <stdio.h>\n"
                                    "char line[32];\n"
