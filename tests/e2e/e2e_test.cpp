@@ -202,7 +202,7 @@ TEST(Terminal, SuccessColours) {
                      {"old.gba", ""},
                      {"old.sav", ""}});
 
-  terminalrun r = runterminal(toolcommand(project.path(), fakedrive, {}, "C.UTF-8"), prompt, 'k');
+  terminalrun r = runterminal(toolcommand(project.path(), fakedrive, {}, "C.UTF-8"), prompt, "k");
 
   std::vector<std::string> expected =
       banneron() + std::vector<std::string>{
@@ -225,7 +225,7 @@ TEST(Terminal, FailureColours) {
   lay(project.path(),
       {{"main.c", "int main(void) {\n  FAKE_WARNING();\n  FAKE_UNDEFINED();\n}\n"}});
 
-  terminalrun r = runterminal(toolcommand(project.path(), fakedrive), prompt, 'k');
+  terminalrun r = runterminal(toolcommand(project.path(), fakedrive), prompt, "k");
 
   std::vector<std::string> screen = screenlines(r.screen);
   // Nothing matched the clean-up here, which may say so before the console is cleared.
@@ -262,7 +262,7 @@ TEST(Terminal, FailureColours) {
 TEST(Terminal, InterruptAtPromptRestoresTerminal) {
   tempfolder project("quorvelgba-e2e");
 
-  terminalrun r = runterminal(toolcommand(project.path(), fakedrive), prompt, '\x03');
+  terminalrun r = runterminal(toolcommand(project.path(), fakedrive), prompt, "\x03");
 
   EXPECT_EQ(-SIGINT, r.status);
   EXPECT_EQ(1, r.keys);

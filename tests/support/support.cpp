@@ -6,12 +6,17 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +25,7 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -107,6 +113,37 @@ std::map<std::string, std::string> survey(const fs::path& folder) {
   return found;
 }
 
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    std::string name = fs::relative(entry.path(), folder).string();
+    struct stat info;
+    if (lstat(entry.path().c_str(), &info) != 0) {
+      found[name] = "unreadable";
+      continue;
+    }
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+    if (S_ISLNK(info.st_mode)) {
+      found[name] = "link " + fs::read_symlink(entry.path()).string();
+    } else if (S_ISDIR(info.st_mode)) {
+      found[name] = std::string(mode) + " dir";
+    } else {
+      found[name] = std::string(mode) + " file " + readfile(entry.path());
+    }
+  }
+  return found;
+}
+
+bool waitforfile(const fs::path& path, std::chrono::seconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!fs::exists(path)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
 std::vector<unsigned char> randombytes(std::size_t size, unsigned int seed) {
   std::mt19937 random(seed);
   std::vector<unsigned char> data(size);
@@ -149,6 +186,14 @@ std::vector<std::string> cleanenvironment(const std::vector<std::string>& extra,
   return env;
 }
 
+void setvariable(std::vector<std::string>& env, const std::string& setting) {
+  std::string name = setting.substr(0, setting.find('='));
+  for (auto it = env.begin(); it != env.end();) {
+    it = it->rfind(name + "=", 0) == 0 ? env.erase(it) : it + 1;
+  }
+  if (setting.find('=') != std::string::npos) env.push_back(setting);
+}
+
 const fs::path& toolpath() {
   static const fs::path tool = QUORVELGBA_TOOL;
   return tool;
@@ -181,14 +226,19 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 // In the child, after fork: runs the command or ends with 126 (no such folder) or 127.
 [[noreturn]] void execute(command c) {
-  if (!c.cwd.empty() && chdir(c.cwd.c_str()) != 0) _exit(126);
   // The child does not inherit the test's ignored signals.
   signal(SIGPIPE, SIG_DFL);
+  if (c.prepare) c.prepare();
+  if (!c.cwd.empty() && chdir(c.cwd.c_str()) != 0) _exit(126);
   std::vector<char*> argv = pointers(c.argv);
   std::vector<char*> env = pointers(c.env);
-  // execvp searches the PATH of the new environment.
-  environ = env.data();
-  execvp(argv[0], argv.data());
+  if (!c.program.empty()) {
+    execve(c.program.c_str(), argv.data(), env.data());
+  } else {
+    // execvp searches the PATH of the new environment.
+    environ = env.data();
+    execvp(argv[0], argv.data());
+  }
   _exit(127);
 }
 
@@ -207,65 +257,191 @@ std::string describe(const command& c) {
 
 }  // namespace
 
-result runpiped(const command& c) {
-  result r;
+running::running(running&& other) noexcept
+    : pid(other.pid), out(std::move(other.out)), err(std::move(other.err)),
+      before(std::move(other.before)), status(other.status), start(other.start),
+      deadline(other.deadline), what(std::move(other.what)) {
+  for (int i = 0; i < 2; ++i) {
+    fds[i] = other.fds[i];
+    other.fds[i] = -1;
+  }
+  other.pid = -1;
+}
+
+running::~running() {
+  for (int fd : fds) {
+    if (fd >= 0) close(fd);
+  }
+  if (pid > 0 && status == unended) {
+    kill(pid, SIGKILL);
+    reap(pid);
+  }
+}
+
+running launch(const command& c) {
+  running r;
+  r.what = describe(c);
   if (c.argv.empty()) {
-    ADD_FAILURE() << "runpiped: no program";
+    ADD_FAILURE() << "launch: no program";
     return r;
   }
-  int out[2], err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) {
+  int out[2] = {-1, -1}, err[2] = {-1, -1};
+  if (pipe(out) != 0 || (!c.mergeerr && pipe(err) != 0)) {
     ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    for (int fd : {out[0], out[1]}) {
+      if (fd >= 0) close(fd);
+    }
     return r;
   }
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid < 0) {
+  r.start = std::chrono::steady_clock::now();
+  r.deadline = r.start + c.timeout;
+  r.pid = fork();
+  if (r.pid < 0) {
     ADD_FAILURE() << "fork: " << std::strerror(errno);
-    for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
+    for (int fd : {out[0], out[1], err[0], err[1]}) {
+      if (fd >= 0) close(fd);
+    }
     return r;
   }
-  if (pid == 0) {
+  if (r.pid == 0) {
     int null = open("/dev/null", O_RDONLY);
     dup2(null, STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
     dup2(c.mergeerr ? out[1] : err[1], STDERR_FILENO);
-    for (int fd : {null, out[0], out[1], err[0], err[1]}) close(fd);
+    for (int fd : {null, out[0], out[1], err[0], err[1]}) {
+      if (fd > STDERR_FILENO) close(fd);
+    }
     execute(c);
   }
   close(out[1]);
-  close(err[1]);
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  std::string* sinks[2] = {&r.out, &r.err};
-  int pending = 2;
-  auto deadline = start + c.timeout;
-  while (pending > 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ADD_FAILURE() << describe(c) << ": did not finish within " << c.timeout.count()
-                    << " s; stdout so far:\n" << r.out << "\nstderr so far:\n" << r.err;
-      kill(pid, SIGKILL);
-      break;
+  if (err[1] >= 0) close(err[1]);
+  r.fds[0] = out[0];
+  r.fds[1] = err[0];
+  return r;
+}
+
+void follow(const std::vector<running*>& runs, const std::function<bool()>& done) {
+  auto deadline = std::chrono::steady_clock::time_point::max();
+  for (running* r : runs) deadline = std::min(deadline, r->deadline);
+  while (!done() && std::chrono::steady_clock::now() < deadline) {
+    std::vector<pollfd> fds;
+    std::vector<std::pair<running*, int>> owners;
+    for (running* r : runs) {
+      for (int i = 0; i < 2; ++i) {
+        if (r->fds[i] < 0) continue;
+        fds.push_back({r->fds[i], POLLIN, 0});
+        owners.emplace_back(r, i);
+      }
     }
-    if (poll(fds, 2, 100) <= 0) continue;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+    if (fds.empty()) break;
+    if (poll(fds.data(), fds.size(), 100) <= 0) continue;
+    for (std::size_t k = 0; k < fds.size(); ++k) {
+      if (fds[k].revents == 0) continue;
+      auto [r, i] = owners[k];
       char buffer[4096];
-      ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+      ssize_t got = read(r->fds[i], buffer, sizeof buffer);
       if (got > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(got));
+        if (i == 0 && r->out.empty()) {
+          for (running* other : runs) {
+            if (other != r) r->before += other->out;
+          }
+        }
+        (i == 0 ? r->out : r->err).append(buffer, static_cast<std::size_t>(got));
       } else if (got == 0 || errno != EINTR) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --pending;
+        close(r->fds[i]);
+        r->fds[i] = -1;
       }
     }
   }
-  for (pollfd& fd : fds) {
-    if (fd.fd >= 0) close(fd.fd);
+  for (running* r : runs) {
+    if (r->pid <= 0 || r->fds[0] >= 0 || r->fds[1] >= 0 || r->status != unended) continue;
+    r->status = reap(r->pid);
   }
-  r.status = reap(pid);
-  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return r;
+}
+
+void finish(running& r) {
+  if (r.pid <= 0) return;
+  follow({&r}, [] { return false; });
+  if (r.status == unended) {
+    ADD_FAILURE() << r.what << ": did not finish in time; stdout so far:\n" << r.out
+                  << "\nstderr so far:\n" << r.err;
+    kill(r.pid, SIGKILL);
+    r.status = reap(r.pid);
+  }
+}
+
+int waitexit(running& r, std::chrono::seconds limit) {
+  if (r.pid <= 0) return r.status;
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (r.status == unended) {
+    int waited = 0;
+    pid_t got = waitpid(r.pid, &waited, WNOHANG);
+    if (got == r.pid) {
+      r.status = statusof(waited);
+    } else if (got < 0 && errno != EINTR) {
+      ADD_FAILURE() << "waitpid: " << std::strerror(errno);
+      break;
+    } else if (std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << r.what << ": did not end within " << limit.count() << " s";
+      kill(r.pid, SIGKILL);
+      r.status = reap(r.pid);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  return r.status;
+}
+
+result runpiped(const command& c) {
+  running r = launch(c);
+  finish(r);
+  result done;
+  done.out = r.out;
+  done.err = r.err;
+  done.status = r.status == unended ? -1 : r.status;
+  done.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - r.start).count();
+  return done;
+}
+
+void streamsto(const fs::path& out, const fs::path& err) {
+  int null = open("/dev/null", O_RDONLY);
+  int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  dup2(null, STDIN_FILENO);
+  dup2(o, STDOUT_FILENO);
+  dup2(e, STDERR_FILENO);
+  for (int fd : {null, o, e}) {
+    if (fd > STDERR_FILENO) close(fd);
+  }
+}
+
+bool hideproc() {
+  return unshare(CLONE_NEWNS) == 0 &&
+         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("none", "/proc", "tmpfs", 0, nullptr) == 0;
+}
+
+bool canhideproc() {
+  pid_t pid = fork();
+  if (pid == 0) {
+    char target[16];
+    _exit(hideproc() && readlink("/proc/self/exe", target, sizeof target) < 0 ? 0 : 1);
+  }
+  return pid > 0 && reap(pid) == 0;
+}
+
+bool adoptorphans() { return prctl(PR_SET_CHILD_SUBREAPER, 1) == 0; }
+
+bool allchildrenended(std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    pid_t got = waitpid(-1, nullptr, WNOHANG);
+    if (got < 0 && errno == ECHILD) return true;
+    if (got > 0) continue;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 namespace {
@@ -275,9 +451,18 @@ bool rawmode(int master) {
   return tcgetattr(master, &mode) == 0 && (mode.c_lflag & (ICANON | ECHO)) == 0;
 }
 
+int occurrences(const std::string& text, const std::string& part) {
+  int found = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++found;
+  }
+  return found;
+}
+
 }  // namespace
 
-terminalrun runterminal(const command& c, const std::string& prompt, char key) {
+terminalrun runterminal(const command& c, const std::string& prompt, const std::string& key,
+                        int signal) {
   terminalrun r;
   if (c.argv.empty()) {
     ADD_FAILURE() << "runterminal: no program";
@@ -307,15 +492,18 @@ terminalrun runterminal(const command& c, const std::string& prompt, char key) {
       r.screen.append(buffer, static_cast<std::size_t>(got));
     }
     if (prompt.empty()) continue;
-    int prompts = 0;
-    for (std::size_t at = r.screen.find(prompt); at != std::string::npos;
-         at = r.screen.find(prompt, at + 1)) {
-      ++prompts;
-    }
-    if (r.keys < prompts) {
+    r.prompts = occurrences(r.screen, prompt);
+    // A prompt's line ends with the line feed after its key.
+    if (occurrences(r.screen, prompt + "\r\n") > r.keys) r.early = true;
+    if (r.keys < r.prompts) {
       auto waitraw = std::chrono::steady_clock::now() + std::chrono::seconds(5);
       while (!rawmode(master) && std::chrono::steady_clock::now() < waitraw) usleep(1000);
-      if (write(master, &key, 1) == 1) ++r.keys;
+      if (signal != 0) {
+        kill(pid, signal);
+      } else if (write(master, key.data(), key.size()) != static_cast<ssize_t>(key.size())) {
+        ADD_FAILURE() << "cannot type on the terminal: " << std::strerror(errno);
+      }
+      ++r.keys;
     }
   }
   r.status = reap(pid);

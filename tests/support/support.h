@@ -59,6 +59,11 @@ void lay(const fs::path& folder, const std::map<std::string, std::string>& files
 /// Each entry of `folder` and below, by relative name, with the first line of each file or
 /// "<dir>" for a folder.
 std::map<std::string, std::string> survey(const fs::path& folder);
+/// Each entry of `folder` and below, by relative name, never following a link:
+/// "<mode> file <contents>", "<mode> dir" or "link <target>" (mode in octal, "0644").
+std::map<std::string, std::string> snapshot(const fs::path& folder);
+/// True once `path` exists; false if it still does not after `limit`.
+bool waitforfile(const fs::path& path, std::chrono::seconds limit);
 
 /// `size` bytes from a generator seeded with `seed`: the same bytes for the same seed.
 std::vector<unsigned char> randombytes(std::size_t size, unsigned int seed);
@@ -72,14 +77,21 @@ std::string shellquote(const std::string& word);
 std::string capture(int fd, const std::function<void()>& action);
 
 /// A program to run: no shell comes between, `argv[0]` is the program (searched in PATH
-/// when it has no slash).
+/// when it has no slash) unless `program` names the file to start.
 struct command {
   std::vector<std::string> argv;
   fs::path cwd;                  // where it runs; empty: the test's own working folder
   std::vector<std::string> env;  // its whole environment
   bool mergeerr = false;         // stderr into the same pipe as stdout, keeping their order
   std::chrono::seconds timeout{90};  // then it is killed and the test fails
+  fs::path program{};            // the file started, when argv[0] is only the name it is given
+  /// Runs in the child once its streams are set, before it changes folder and starts: to
+  /// change what the program inherits (signal settings, streams, a process group).
+  std::function<void()> prepare{};
 };
+
+/// Sets "NAME=value" in `env`, replacing NAME's setting; a bare "NAME" removes it.
+void setvariable(std::vector<std::string>& env, const std::string& setting);
 
 /// A small fixed environment (PATH=/usr/bin:/bin, LC_ALL=`locale`, TERM=xterm) and `extra`:
 /// nothing of the test's own environment leaks into the child.
@@ -105,18 +117,72 @@ struct result {
 /// Runs `c` with stdin from /dev/null and stdout and stderr each into a pipe.
 result runpiped(const command& c);
 
+/// The status of a program that has not ended yet.
+constexpr int unended = -1000;
+
+/// A program started by `launch`, running with stdin from /dev/null and stdout and stderr
+/// each into a pipe, and what it has written so far.
+struct running {
+  running() = default;
+  running(running&& other) noexcept;
+  running& operator=(running&&) = delete;
+  ~running();  // closes the pipes; a program still running is killed
+
+  int pid = -1;
+  int fds[2] = {-1, -1};  // the read ends of stdout and stderr, -1 once they have ended
+  std::string out, err;
+  /// What the other runs of the same `follow` had written on stdout when this one first
+  /// wrote there.
+  std::string before;
+  int status = unended;  // exit status, or -signal
+  std::chrono::steady_clock::time_point start, deadline;
+  std::string what;  // the command line, for messages
+};
+
+/// Starts `c`; its stdout and stderr are read by `follow`, `finish` or not at all.
+running launch(const command& c);
+/// Reads what all of `runs` write, side by side and in the order of `runs`, until `done`
+/// holds, every stream has ended or a run's time is up; then waits for those whose streams
+/// have all ended.
+void follow(const std::vector<running*>& runs, const std::function<bool()>& done);
+/// Reads what `r` writes until it ends; past its time it is killed and the test fails.
+void finish(running& r);
+/// Waits for `r` to end without reading its streams; past `limit` it is killed and the
+/// test fails. Returns its status.
+int waitexit(running& r, std::chrono::seconds limit);
+
+/// In a child (a command's `prepare`): stdin from /dev/null, stdout and stderr into the
+/// files named, made afresh.
+void streamsto(const fs::path& out, const fs::path& err);
+/// In a child: covers /proc with an empty folder in a mount namespace of its own, as in a
+/// chroot or a container without it. False if the system does not allow it.
+bool hideproc();
+/// Whether this system lets a test hide /proc (root, and mount namespaces allowed).
+bool canhideproc();
+
+/// Makes the test the parent of every orphan its runs leave (a child subreaper), so that a
+/// process that outlives its parent can be waited for. False if the system refuses.
+bool adoptorphans();
+/// True once every child of the test, adopted orphans too, has ended and been waited for;
+/// false if some still run after `limit`.
+bool allchildrenended(std::chrono::milliseconds limit);
+
 struct terminalrun {
   std::string screen;      // every byte the program sent to the terminal
   int status = -1;         // exit status, or -signal
-  int keys = 0;            // keys pressed, one per prompt
+  int prompts = 0;         // prompts seen
+  int keys = 0;            // prompts answered, by a key or the signal
+  bool early = false;      // a prompt's line ended before its key was typed
   bool restored = false;   // line editing and echo on at the end
   double seconds = 0;
 };
 
-/// Runs `c` on a pseudo-terminal of its own (80x24) and presses `key` each time `prompt`
-/// appears, once the program has put the terminal into single-key mode (a key typed earlier
-/// would be echoed). An empty `prompt` presses nothing.
-terminalrun runterminal(const command& c, const std::string& prompt, char key);
+/// Runs `c` on a pseudo-terminal of its own (80x24) and types `key` (all its bytes at once)
+/// each time `prompt` appears, once the program has put the terminal into single-key mode (a
+/// key typed earlier would be echoed); with a `signal`, sends that to the program instead.
+/// An empty `prompt` answers nothing.
+terminalrun runterminal(const command& c, const std::string& prompt, const std::string& key,
+                        int signal = 0);
 
 /// Reads the tool's terminal output into lines, each as "<attribute>|<text>" with the
 /// console attribute in force when the line began ("--" before any; "6E>0C" if it changed

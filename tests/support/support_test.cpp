@@ -72,7 +72,7 @@ TEST(Support, RunTerminalPressesAKeyPerPrompt) {
              "for i in 1 2; do printf 'key? '; stty raw -echo; k=$(dd bs=1 count=1 2>/dev/null);"
              " stty sane; echo \"[$k]\"; done"},
             {}, cleanenvironment()};
-  terminalrun r = runterminal(c, "key? ", 'z');
+  terminalrun r = runterminal(c, "key? ", "z");
   EXPECT_EQ(0, r.status) << r.screen;
   EXPECT_EQ(2, r.keys);
   EXPECT_TRUE(r.restored);

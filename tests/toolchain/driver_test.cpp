@@ -104,7 +104,7 @@ TEST(Driver, NoColourCodesOnATerminal) {
   terminalrun r = runterminal(
       command{{devkit + "/bin/gcc", "-c", "-O3", "-mthumb-interwork", "main.c"}, dir,
               cleanenvironment()},
-      "", 0);
+      "", "");
   EXPECT_GT(r.status, 0);
   EXPECT_NE(r.screen.find("error:"), std::string::npos) << r.screen;
   EXPECT_EQ(r.screen.find('\x1b'), std::string::npos) << r.screen;
