@@ -2,17 +2,11 @@
 // case, and the folder's names, contents and modes compared before and after the run.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <poll.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -22,13 +16,8 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using steady = std::chrono::steady_clock;
+using namespace testsupport;
 
-using testsupport::readfile;
-using testsupport::tempfolder;
-
-const std::string tool = testsupport::toolpath().string();
 const std::string fakedrive = FAKE_DRIVE_C;
 
 const std::string credit =
@@ -36,33 +25,11 @@ const std::string credit =
 const std::string goodsource = "int main(void) {\n  return 0;\n}\n";
 const std::string waiting =
     "QuorvelGBA: another run is building in this folder; waiting for it to finish\n";
-
-// Every entry of the folder and below, never following a link: "<mode> file <contents>",
-// "<mode> dir" or "link <target>".
-std::map<std::string, std::string> snapshot(const fs::path& folder) {
-  std::map<std::string, std::string> found;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    std::string name = fs::relative(entry.path(), folder).string();
-    struct stat info;
-    if (lstat(entry.path().c_str(), &info) != 0) {
-      found[name] = "unreadable";
-      continue;
-    }
-    char mode[8];
-    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
-    if (S_ISLNK(info.st_mode)) {
-      found[name] = "link " + fs::read_symlink(entry.path()).string();
-    } else if (S_ISDIR(info.st_mode)) {
-      found[name] = std::string(mode) + " dir";
-    } else {
-      found[name] = std::string(mode) + " file " + readfile(entry.path());
-    }
-  }
-  return found;
-}
+// What the fake gbafix leaves at the end of the image it fixes.
+const std::string fixedmark = "header fixed\n";
 
 // Every entry stays as it was, names, contents and modes, but for those gone and the
-// products made (known by their first line).
+// products made (known by their first line); a main.gba made has been through gbafix.
 void expectchanges(const std::map<std::string, std::string>& before,
                    std::map<std::string, std::string> after, const std::set<std::string>& gone,
                    const std::map<std::string, std::string>& made) {
@@ -74,140 +41,13 @@ void expectchanges(const std::map<std::string, std::string>& before,
     if (found != after.end() && found->second.find(" file ") != std::string::npos) {
       std::string text = found->second.substr(found->second.find(" file ") + 6);
       found->second = "made: " + text.substr(0, text.find('\n'));
+      if (name == "main.gba") {
+        EXPECT_EQ(fixedmark, text.substr(text.size() - std::min(text.size(), fixedmark.size())))
+            << "main.gba was not fixed:\n" << text;
+      }
     }
   }
   EXPECT_EQ(expected, after);
-}
-
-// ---- Starting the tool, and reading what it says while it runs.
-
-// In a mount namespace of its own /proc can be covered, as in a chroot or a container
-// without it. Called in the child, before the tool is started.
-bool hideproc() {
-  return unshare(CLONE_NEWNS) == 0 &&
-         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-         mount("none", "/proc", "tmpfs", 0, nullptr) == 0;
-}
-
-// Whether this system lets the tests hide /proc (root, and mount namespaces allowed).
-bool canhideproc() {
-  pid_t pid = fork();
-  if (pid == 0) {
-    char target[16];
-    _exit(hideproc() && readlink("/proc/self/exe", target, sizeof target) < 0 ? 0 : 1);
-  }
-  int waited = 0;
-  return pid > 0 && waitpid(pid, &waited, 0) == pid && WIFEXITED(waited) &&
-         WEXITSTATUS(waited) == 0;
-}
-
-struct invocation {
-  std::string program;            // the file started
-  std::vector<std::string> argv;  // argv[0] first: the name it is started by
-  std::vector<std::string> env;
-  fs::path cwd;
-  bool noproc = false;
-};
-
-// A run in progress: its stdout and stderr, read so far, and when things happened.
-struct running {
-  pid_t pid = -1;
-  int fds[2] = {-1, -1};
-  std::string text[2];  // stdout, stderr
-  std::string before;   // what the other runs had written on stdout when this one began to
-  int status = -1000;   // exit status, or minus the signal
-};
-
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-  std::vector<char*> out;
-  for (std::string& s : strings) out.push_back(s.data());
-  out.push_back(nullptr);
-  return out;
-}
-
-running launch(invocation how) {
-  running r;
-  int out[2], err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) {
-    ADD_FAILURE() << "pipe: " << std::strerror(errno);
-    return r;
-  }
-  std::vector<char*> argv = pointers(how.argv), env = pointers(how.env);
-  r.pid = fork();
-  if (r.pid == 0) {
-    int null = open("/dev/null", O_RDONLY);
-    dup2(null, STDIN_FILENO);
-    dup2(out[1], STDOUT_FILENO);
-    dup2(err[1], STDERR_FILENO);
-    for (int fd : {null, out[0], out[1], err[0], err[1]}) close(fd);
-    if (how.noproc && !hideproc()) _exit(125);
-    if (chdir(how.cwd.c_str()) != 0) _exit(126);
-    execve(how.program.c_str(), argv.data(), env.data());
-    _exit(127);
-  }
-  close(out[1]);
-  close(err[1]);
-  r.fds[0] = out[0];
-  r.fds[1] = err[0];
-  return r;
-}
-
-// Reads what all of `runs` write, side by side, until `done` holds or every stream has
-// ended (or a minute has passed); then waits for those that ended. Streams are read in
-// the order of `runs`, so what an earlier run wrote first is read first.
-template <typename F>
-void follow(const std::vector<running*>& runs, F done) {
-  auto deadline = steady::now() + std::chrono::seconds(60);
-  while (!done() && steady::now() < deadline) {
-    std::vector<pollfd> fds;
-    std::vector<std::pair<running*, int>> owners;
-    for (running* r : runs) {
-      for (int i = 0; i < 2; ++i) {
-        if (r->fds[i] < 0) continue;
-        fds.push_back({r->fds[i], POLLIN, 0});
-        owners.emplace_back(r, i);
-      }
-    }
-    if (fds.empty()) break;
-    if (poll(fds.data(), fds.size(), 1000) <= 0) continue;
-    for (std::size_t k = 0; k < fds.size(); ++k) {
-      if (fds[k].revents == 0) continue;
-      auto [r, i] = owners[k];
-      char buffer[4096];
-      ssize_t got = read(r->fds[i], buffer, sizeof buffer);
-      if (got > 0) {
-        if (i == 0 && r->text[0].empty()) {
-          for (running* other : runs) {
-            if (other != r) r->before += other->text[0];
-          }
-        }
-        r->text[i].append(buffer, static_cast<std::size_t>(got));
-      } else {
-        close(r->fds[i]);
-        r->fds[i] = -1;
-      }
-    }
-  }
-  for (running* r : runs) {
-    if (r->fds[0] >= 0 || r->fds[1] >= 0 || r->status != -1000) continue;
-    int waited = 0;
-    waitpid(r->pid, &waited, 0);
-    r->status = WIFEXITED(waited) ? WEXITSTATUS(waited) : -WTERMSIG(waited);
-  }
-}
-
-void finish(running& r) {
-  follow({&r}, [] { return false; });
-  if (r.status == -1000) {
-    ADD_FAILURE() << "the run did not end; stdout so far:\n" << r.text[0];
-    kill(r.pid, SIGKILL);
-  }
-}
-
-std::vector<std::string> environment(const std::vector<std::string>& extra) {
-  std::vector<std::string> env = {"LC_ALL=C", "TERM=xterm"};
-  env.insert(env.end(), extra.begin(), extra.end());
-  return env;
 }
 
 // ---- The table.
@@ -219,6 +59,14 @@ enum class start {
   noprocbyname, // without /proc or the setting: an installed copy, by its name through PATH
   noproclost,   // without /proc or the setting, by a name that PATH does not lead to
   relative,     // by its path, QUORVELGBA_DRIVE_C naming a folder relative to the project
+};
+
+// What the parent leaves the tool with besides its pipes.
+enum class parent {
+  plain,
+  sigchldignored,  // SIGCHLD ignored, which the tool and its commands inherit
+  stdoutfull,      // stdout on /dev/full: every write fails with ENOSPC
+  stdouthead,      // stdout a pipe whose reader leaves after the first line, as `| head -1`
 };
 
 struct hostilecase {
@@ -234,6 +82,9 @@ struct hostilecase {
   std::vector<std::string> err;   // in stderr in this order ({folder}: the project folder)
   std::set<std::string> gone;     // deleted by the run; everything else unchanged...
   std::map<std::string, std::string> made;  // ...but for the products, by their first line
+  parent around = parent::plain;
+  std::map<std::string, std::string> drive = {};  // a drive C of its own: its files, all
+                                                   // executable; empty: the fake toolchain
 };
 
 void PrintTo(const hostilecase& c, std::ostream* out) { *out << c.name; }
@@ -304,6 +155,19 @@ std::vector<hostilecase> hostilecases() {
                         {"c/devkitadv/bin/gcc", "#!/bin/sh\necho ran > ran.txt\n"}}),
        {{"c/devkitadv/bin/gcc", fs::perms::owner_all}}, {}, {}, start::relative, 1, "", false,
        {"QuorvelGBA: QUORVELGBA_DRIVE_C must name its folder from /, not 'c'"}, {}, {}},
+      // A good build stays good, whatever its parent leaves it with: its status is the
+      // build's, and the image is made and fixed.
+      {"sigchldignored", {{"main.c", goodsource}, {"old.gba", "old"}}, {}, {}, {},
+       start::direct, 0, credit, true, {}, {"old.gba"}, products, parent::sigchldignored},
+      {"stdoutfull", {{"main.c", goodsource}, {"old.gba", "old"}}, {}, {}, {}, start::direct,
+       0, "", false, {}, {"old.gba"}, products, parent::stdoutfull},
+      {"stdoutclosedafteroneline", {{"main.c", goodsource}, {"old.gba", "old"}}, {}, {}, {},
+       start::direct, 0, credit, true, {}, {"old.gba"}, products, parent::stdouthead},
+      // A compiler that cannot start: the system's reason is shown, and nothing is lost.
+      {"missinginterpreter", {{"main.c", goodsource}, {"notes.txt", "keep me"}}, {}, {}, {},
+       start::direct, 1, credit, true,
+       {"/nonexistent/interpreter: bad interpreter: No such file or directory\n"}, {}, {},
+       parent::plain, {{"devkitadv/bin/gcc", "#!/nonexistent/interpreter\n"}}},
   };
 }
 
@@ -318,25 +182,21 @@ TEST_P(Hostile, FolderBeforeAndAfter) {
   tempfolder root("quorvelhostile");
   fs::path project = root / "project";
   fs::create_directory(project);
-  for (const auto& [name, text] : c.files) {
-    if (name.back() == '/') {
-      fs::create_directories(project / name);
-    } else {
-      fs::create_directories((project / name).parent_path());
-      std::ofstream(project / name, std::ios::binary) << text;
-    }
-  }
+  lay(project, c.files);
   for (const auto& [name, mode] : c.modes) fs::permissions(project / name, mode);
   for (const auto& [name, target] : c.links) fs::create_symlink(target, project / name);
+  fs::path drive = fakedrive;
+  if (!c.drive.empty()) {
+    drive = root / "drive";
+    for (const auto& [name, text] : c.drive) writefile(drive / name, text, true);
+  }
 
-  invocation how{tool, {tool}, environment({"PATH=/usr/bin:/bin",
-                                            "QUORVELGBA_DRIVE_C=" + fakedrive}),
-                 project, noproc};
+  command run = toolcommand(project, drive, c.args);
   if (c.how == start::noprocbyname || c.how == start::noproclost) {
     // An installation of its own: bin/quorvelgba with lib/quorvelgba/c beside it.
     fs::path installed = root / "install/bin/quorvelgba";
     fs::create_directories(installed.parent_path());
-    fs::copy_file(tool, installed);
+    fs::copy_file(toolpath(), installed);
     fs::permissions(installed, fs::perms::owner_all);
     fs::create_directories(root / "install/lib/quorvelgba");
     fs::create_symlink(fakedrive, root / "install/lib/quorvelgba/c");
@@ -344,35 +204,49 @@ TEST_P(Hostile, FolderBeforeAndAfter) {
     // installed quorvelgba of the system's own comes later. The lost one goes by a name
     // that is nowhere.
     bool byname = c.how == start::noprocbyname;
-    std::string path = "PATH=" + (byname ? installed.parent_path().string() + ":" : "") +
-                       "/usr/bin:/bin";
-    how = {installed.string(), {byname ? "quorvelgba" : "quorvelgba-nowhere"},
-           environment({path}), project, true};
+    run.program = installed;
+    run.argv[0] = byname ? "quorvelgba" : "quorvelgba-nowhere";
+    setvariable(run.env, "PATH=" + (byname ? installed.parent_path().string() + ":" : "") +
+                             "/usr/bin:/bin");
+    setvariable(run.env, "QUORVELGBA_DRIVE_C");
   }
-  if (c.how == start::relative) {
-    how.env = environment({"PATH=/usr/bin:/bin", "QUORVELGBA_DRIVE_C=c"});
-  }
-  for (const std::string& arg : c.args) how.argv.push_back(arg);
+  if (c.how == start::relative) setvariable(run.env, "QUORVELGBA_DRIVE_C=c");
+  parent around = c.around;
+  run.prepare = [noproc, around] {
+    if (noproc && !hideproc()) _exit(125);
+    if (around == parent::sigchldignored) signal(SIGCHLD, SIG_IGN);
+    if (around == parent::stdoutfull) {
+      int full = open("/dev/full", O_WRONLY);
+      dup2(full, STDOUT_FILENO);
+      close(full);
+    }
+  };
 
   std::map<std::string, std::string> before = snapshot(project);
-  running r = launch(how);
+  running r = launch(run);
+  if (c.around == parent::stdouthead) {
+    // Like head -1: one line, then the reader is gone.
+    follow({&r}, [&] { return r.out.find('\n') != std::string::npos; });
+    if (r.fds[0] >= 0) close(r.fds[0]);
+    r.fds[0] = -1;
+  }
   finish(r);
   std::map<std::string, std::string> after = snapshot(project);
 
-  EXPECT_EQ(c.status, r.status) << "stderr:\n" << r.text[1];
+  EXPECT_EQ(c.status, r.status) << "stderr:\n" << r.err;
   if (c.outprefix) {
-    EXPECT_EQ(0u, r.text[0].rfind(c.out, 0)) << "stdout:\n" << r.text[0];
+    EXPECT_EQ(0u, r.out.rfind(c.out, 0)) << "stdout:\n" << r.out;
   } else {
-    EXPECT_EQ(c.out, r.text[0]);
+    EXPECT_EQ(c.out, r.out);
   }
   std::size_t from = 0;
   for (std::string message : c.err) {
     for (std::size_t at; (at = message.find("{folder}")) != std::string::npos;) {
       message.replace(at, 8, project.string());
     }
-    std::size_t at = r.text[1].find(message, from);
+    std::size_t at = r.err.find(message, from);
     EXPECT_NE(at, std::string::npos) << "missing from stderr, in order: " << message
-                                     << "\nstderr:\n" << r.text[1];
+                                     << "\nstderr:\n" << r.err;
     if (at != std::string::npos) from = at + message.size();
   }
   expectchanges(before, after, c.gone, c.made);
@@ -388,31 +262,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, Hostile, testing::ValuesIn(hostilecases()),
 // away from the first run's link stage. Both build, and no lock file is left.
 TEST(FolderLock, SecondRunWaitsAndBothBuild) {
   tempfolder project("quorvellock");
-  std::ofstream(project / "main.c") << goodsource;
-  invocation how{tool, {tool}, environment({"PATH=/usr/bin:/bin",
-                                            "QUORVELGBA_DRIVE_C=" + fakedrive}),
-                 project.path()};
+  writefile(project / "main.c", goodsource);
+  command run = toolcommand(project.path(), fakedrive);
   const std::string compiled = "No errors were found. In the process, an .O file was created.";
   const std::string built[] = {compiled, "ELF Built! \x02", "ROM Built! \x02",
                                "gbafix: main.gba header fixed"};
 
   std::map<std::string, std::string> before = snapshot(project.path());
-  running first = launch(how);
-  follow({&first}, [&] { return first.text[0].find(compiled) != std::string::npos; });
-  ASSERT_NE(first.text[0].find(compiled), std::string::npos) << first.text[0];
-  running second = launch(how);
+  running first = launch(run);
+  follow({&first}, [&] { return first.out.find(compiled) != std::string::npos; });
+  ASSERT_NE(first.out.find(compiled), std::string::npos) << first.out;
+  running second = launch(run);
   follow({&first, &second}, [] { return false; });
 
   for (running* r : {&first, &second}) {
-    EXPECT_EQ(0, r->status) << "stderr:\n" << r->text[1];
+    EXPECT_EQ(0, r->status) << "stderr:\n" << r->err;
     for (const std::string& line : built) {
-      EXPECT_NE(r->text[0].find(line + "\n"), std::string::npos) << r->text[0];
+      EXPECT_NE(r->out.find(line + "\n"), std::string::npos) << r->out;
     }
   }
-  EXPECT_EQ(std::string::npos, first.text[1].find(waiting)) << first.text[1];
-  EXPECT_EQ(waiting, second.text[1].substr(0, waiting.size())) << second.text[1];
+  EXPECT_EQ(std::string::npos, first.err.find(waiting)) << first.err;
+  EXPECT_EQ(waiting, second.err.substr(0, waiting.size())) << second.err;
   // The first had said all it had to say before the second said anything.
-  EXPECT_EQ(first.text[0], second.before) << "the second run wrote while the first was running";
+  EXPECT_EQ(first.out, second.before) << "the second run wrote while the first was running";
   expectchanges(before, snapshot(project.path()), {}, products);
 }
 
