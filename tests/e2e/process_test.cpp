@@ -1,18 +1,13 @@
 // QuorvelGBA tests - the real tool started with closed or broken standard streams.
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/support.h"
-
-extern char** environ;
 
 namespace {
 
@@ -36,26 +31,13 @@ struct project {
 
   std::string read(const char* name) const { return readfile(root / "work" / name); }
 
-  // Runs the tool in the work folder with the given file actions; returns the wait status.
-  int run(posix_spawn_file_actions_t* actions) const {
-    std::string drive = "QUORVELGBA_DRIVE_C=" + (root / "drive").string();
-    std::string work = (root / "work").string();
-    std::string tool = toolpath().string();
-    char* argv[] = {tool.data(), nullptr};
-    std::vector<char*> env;
-    for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
-    env.push_back(drive.data());
-    env.push_back(nullptr);
-    fs::path saved = fs::current_path();
-    fs::current_path(work);
-    pid_t pid = 0;
-    int failed = posix_spawn(&pid, tool.c_str(), actions, nullptr, argv, env.data());
-    fs::current_path(saved);
-    EXPECT_EQ(failed, 0);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
+  // Runs the tool in the work folder; `prepare` sets up its streams. Returns its status.
+  int run(const std::function<void()>& prepare) const {
+    command c = toolcommand(root / "work", root / "drive");
+    c.prepare = prepare;
+    running r = launch(c);
+    finish(r);
+    return r.status;
   }
 };
 
@@ -63,32 +45,24 @@ struct project {
 
 TEST(Process, ClosedStreamsAreReopenedOnDevNullBeforeAnythingRuns) {
   project p;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  for (int fd = 0; fd <= 2; ++fd) posix_spawn_file_actions_addclose(&actions, fd);
-  int status = p.run(&actions);
-  posix_spawn_file_actions_destroy(&actions);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(1, p.run([] {
+    for (int fd = 0; fd <= 2; ++fd) close(fd);
+  }));
   EXPECT_EQ(p.read("streams.txt"), "/dev/null\n/dev/null\n/dev/null\n");
 }
 
 TEST(Process, BrokenPipeIsIgnoredByTheToolButNotByItsCommands) {
   project p;
-  int pipefd[2];
-  ASSERT_EQ(pipe(pipefd), 0);
-  close(pipefd[0]);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  // The test binary itself may ignore SIGPIPE; the tool must not rely on inheriting it.
-  signal(SIGPIPE, SIG_DFL);
-  int status = p.run(&actions);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipefd[1]);
-  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  // stdout a pipe nobody reads; the tool starts with SIGPIPE at its default (the support
+  // library's children always do), so it must not rely on inheriting it ignored.
+  int status = p.run([] {
+    int ends[2];
+    if (pipe(ends) != 0) _exit(125);
+    close(ends[0]);
+    dup2(ends[1], STDOUT_FILENO);
+    close(ends[1]);
+  });
+  EXPECT_EQ(1, status) << "a negative status is the signal that ended it";
   std::string signals = p.read("signals.txt");
   ASSERT_EQ(signals.rfind("SigIgn:\t", 0), 0u) << signals;
   unsigned long long ignored = std::stoull(signals.substr(8), nullptr, 16);
