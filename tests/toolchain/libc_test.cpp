@@ -1,119 +1,61 @@
 // QuorvelGBA tests - the C library of the GBA toolchain: test programs built by the tool
 // and by bin/gcc run in mGBA; their results are read from memory and from the emulator's
 // debug log.
-#include "gbarun.h"
-
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "support/support.h"
+#include "toolchaintest.h"
 
 namespace {
 
-const std::string tool = QUORVELGBA_TOOL;
-const std::string drivec = QUORVELGBA_DRIVE_C_DIR;
-const std::string devkit = drivec + "/devkitadv";
-const std::string gcc = devkit + "/bin/gcc";
-const std::string objcopy = devkit + "/bin/objcopy";
-const std::string multibootobj =
-    devkit + "/lib/gcc-lib/arm-agb-elf/3.2.2/include/gba_multiboot.o";
-
-std::string quoted(const std::string& s) {
-  return "'" + s + "'";
-}
-
-// Runs a shell command line and returns what it wrote to stdout and stderr.
-std::string capture(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) {
-    ADD_FAILURE() << "popen failed: " << command;
-    return out;
-  }
-  char chunk[4096];
-  size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) {
-    out.append(chunk, got);
-  }
-  int rc = pclose(pipe);
-  if (status) {
-    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  }
-  return out;
-}
-
-// A fresh copy of one fixture, removed when the test program exits.
-struct scratchfolders {
-  std::vector<fs::path> paths;
-  ~scratchfolders() {
-    std::error_code ignored;
-    for (const fs::path& path : paths) {
-      fs::remove_all(path, ignored);
-    }
-  }
-} scratch;
-
-fs::path scratchfolder() {
-  std::string pattern = (fs::temp_directory_path() / "quorvelgba-libc-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    ADD_FAILURE() << "mkdtemp failed";
-    return {};
-  }
-  scratch.paths.push_back(pattern);
-  return pattern;
-}
-
-fs::path fixture(const std::string& name) {
-  fs::path dir = scratchfolder();
-  fs::copy(fs::path(QUORVELGBA_FIXTURES) / name, dir, fs::copy_options::recursive);
-  return dir;
-}
+using namespace testsupport;
+using namespace toolchaintest;
 
 // How one image of a fixture is made and booted.
 struct buildcase {
   const char* name;
-  bool bytool;           // built by the tool (multiboot layout), else by bin/gcc below
-  std::string compile;   // bin/gcc's compile flags
-  std::string link;      // bin/gcc's link flags and extra inputs
+  bool bytool;  // built by the tool (multiboot layout), else by bin/gcc below
+  std::vector<std::string> compile;  // bin/gcc's compile flags
+  std::vector<std::string> link;     // bin/gcc's link flags and extra inputs; a multiboot
+                                     // boot links the multiboot start-up object too
   bootmode mode;
 };
 
 const buildcase buildcases[] = {
-    {"tool, multiboot boot", true, "", "", bootmode::multiboot},
-    {"tool, cartridge boot", true, "", "", bootmode::cartridge},
+    {"tool, multiboot boot", true, {}, {}, bootmode::multiboot},
+    {"tool, cartridge boot", true, {}, {}, bootmode::cartridge},
     // An old makefile's -lm and -lc: picolibc's (the maths are in its libc), never newlib's.
-    {"cartridge layout, ARM, -lm", false, "-O2", "-lm -lc", bootmode::cartridge},
-    {"cartridge layout, Thumb", false, "-O2 -mthumb", "-mthumb", bootmode::cartridge},
-    {"multiboot layout, Thumb", false, "-Os -mthumb", "-mthumb " + quoted(multibootobj),
-     bootmode::multiboot},
+    {"cartridge layout, ARM, -lm", false, {"-O2"}, {"-lm", "-lc"}, bootmode::cartridge},
+    {"cartridge layout, Thumb", false, {"-O2", "-mthumb"}, {"-mthumb"}, bootmode::cartridge},
+    {"multiboot layout, Thumb", false, {"-Os", "-mthumb"}, {"-mthumb"}, bootmode::multiboot},
 };
+
+std::vector<std::string> plus(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 
 // Builds the fixture in `dir` as `c` says; false (with a failure) when that did not work.
 bool build(const fs::path& dir, const buildcase& c) {
-  std::string cd = "cd " + quoted(dir.string()) + " && ";
   int status = -1;
   std::string out;
   if (c.bytool) {
-    out = capture(cd + "QUORVELGBA_DRIVE_C=" + quoted(drivec) + " " + quoted(tool) + " </dev/null",
-                  &status);
+    out = runtool(dir, &status);
   } else {
-    out = capture(cd + quoted(gcc) + " -c " + c.compile + " main.c && " + quoted(gcc) + " " +
-                      c.link + " -o main.elf main.o && " + quoted(objcopy) +
-                      " -O binary main.elf main.gba",
-                  &status);
+    const std::string gcc = devkit + "/bin/gcc";
+    std::vector<std::string> link = plus({gcc}, c.link);
+    if (c.mode == bootmode::multiboot) link.push_back(multibootobj);
+    out = devkitrun(dir,
+                    {plus(plus({gcc, "-c"}, c.compile), {"main.c"}),
+                     plus(link, {"-o", "main.elf", "main.o"}),
+                     {devkit + "/bin/objcopy", "-O", "binary", "main.elf", "main.gba"}},
+                    &status);
   }
   bool made = status == 0 && fs::exists(dir / "main.gba") && fs::exists(dir / "main.elf");
   EXPECT_TRUE(made) << c.name << "\n" << out;
@@ -123,7 +65,8 @@ bool build(const fs::path& dir, const buildcase& c) {
 // The addresses of the symbols of `elf`.
 std::map<std::string, uint32_t> symbols(const fs::path& elf) {
   std::map<std::string, uint32_t> table;
-  std::istringstream lines(capture(quoted(QUORVELGBA_ARM_NM) + " " + quoted(elf.string())));
+  std::istringstream lines(
+      runpiped(command{{QUORVELGBA_ARM_NM, elf.string()}, {}, cleanenvironment()}).out);
   std::string value, type, name;
   while (lines >> value) {
     // "ADDRESS TYPE NAME"; undefined symbols have no address and are not wanted here.
@@ -140,17 +83,10 @@ std::map<std::string, uint32_t> symbols(const fs::path& elf) {
 std::unique_ptr<gbarun> runtoend(const fs::path& dir, bootmode mode,
                                  const std::map<std::string, uint32_t>& table,
                                  bool withoutlog = false) {
-  fs::path image = dir / "main.gba";
-  auto gba = std::make_unique<gbarun>(image.string(), mode);
-  EXPECT_TRUE(gba->ok()) << gba->error();
+  auto gba = boot(dir / "main.gba", mode);
   if (!gba->ok()) {
     return nullptr;
   }
-  uint32_t loaded = mode == bootmode::multiboot
-                        ? static_cast<uint32_t>((fs::file_size(image) + 3) & ~uintmax_t(3))
-                        : 0;
-  gba->fill(0x02000000 + loaded, 0x02040000, 0xA5A5A5A5);
-  gba->fill(0x03000000, 0x03007E00, 0x5A5A5A5A);
   if (withoutlog) {
     gba->hidedebuglog();
   }
@@ -360,9 +296,7 @@ TEST(LibcStdio, LinesGoToTheDebugLog) {
     return;
   }
   // Data that nothing references stays in the image.
-  std::ifstream in(dir / "main.gba", std::ios::binary);
-  std::string image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  EXPECT_NE(image.find("SRAM_V113"), std::string::npos);
+  EXPECT_NE(readfile(dir / "main.gba").find("SRAM_V113"), std::string::npos);
   auto table = symbols(dir / "main.elf");
   std::string expected = describe(stdiolog());
   for (bootmode mode : {bootmode::multiboot, bootmode::cartridge}) {
@@ -404,12 +338,13 @@ TEST(LibcStdio, AProgramsOwnStdoutWins) {
 // Builds `dir`/main.c with bin/gcc and the tool's own flags into a multiboot image.
 bool buildastool(const fs::path& dir) {
   int status = -1;
-  std::string out = capture("cd " + quoted(dir.string()) + " && " + quoted(gcc) +
-                                " -c -O3 -mthumb-interwork main.c && " + quoted(gcc) +
-                                " -marm -mthumb-interwork -o main.elf main.o " +
-                                quoted(multibootobj) + " && " + quoted(objcopy) +
-                                " -O binary main.elf main.gba",
-                            &status);
+  const std::string gcc = devkit + "/bin/gcc";
+  std::string out = devkitrun(
+      dir,
+      {{gcc, "-c", "-O3", "-mthumb-interwork", "main.c"},
+       {gcc, "-marm", "-mthumb-interwork", "-o", "main.elf", "main.o", multibootobj},
+       {devkit + "/bin/objcopy", "-O", "binary", "main.elf", "main.gba"}},
+      &status);
   EXPECT_EQ(status, 0) << out;
   return status == 0;
 }
@@ -427,15 +362,16 @@ TEST(LibcSize, HelloIsWithin2KiB) {
 // A program that formats with the integer-only names carries no floating-point formatter.
 TEST(LibcSize, IntegerOnlyNamesLinkNoFloatingPoint) {
   fs::path dir = scratchfolder();
-  std::ofstream(dir / "main.c") << "#include <stdio.h>\n"
-                                   "char line[32];\n"
-                                   "int main(void) {\n"
-                                   "  int n = 0;\n"
-                                   "  siprintf(line, \"%d %x\", 42, 255);\n"
-                                   "  siscanf(line, \"%d\", &n);\n"
-                                   "  iprintf(\"%s\\n\", line);\n"
-                                   "  return n;\n"
-                                   "}\n";
+  writefile(dir / "main.c",
+            "#include <stdio.h>\n"
+            "char line[32];\n"
+            "int main(void) {\n"
+            "  int n = 0;\n"
+            "  siprintf(line, \"%d %x\", 42, 255);\n"
+            "  siscanf(line, \"%d\", &n);\n"
+            "  iprintf(\"%s\\n\", line);\n"
+            "  return n;\n"
+            "}\n");
   if (!buildastool(dir)) {
     return;
   }

@@ -27,20 +27,27 @@ const std::string devkit = drivec + "/devkitadv";
 const std::string multibootobj =
     devkit + "/lib/gcc-lib/arm-agb-elf/3.2.2/include/gba_multiboot.o";
 
-fs::path projectcopy(const fs::path& source) {
+fs::path scratchfolder() {
   scratch.push_back(std::make_unique<tempfolder>("quorvelgba-toolchain"));
-  fs::copy(source, scratch.back()->path(), fs::copy_options::recursive);
   return scratch.back()->path();
+}
+
+fs::path projectcopy(const fs::path& source) {
+  fs::path dir = scratchfolder();
+  fs::copy(source, dir, fs::copy_options::recursive);
+  return dir;
 }
 
 fs::path fixture(const std::string& name) {
   return projectcopy(fs::path(QUORVELGBA_FIXTURES) / name);
 }
 
-std::string runtool(const fs::path& dir) {
+std::string runtool(const fs::path& dir, int* status) {
   command c = toolcommand(dir, drivec);
   c.mergeerr = true;
-  return runpiped(c).out;
+  result r = runpiped(c);
+  if (status != nullptr) *status = r.status;
+  return r.out;
 }
 
 std::string devkitrun(const fs::path& dir, const std::vector<std::vector<std::string>>& steps,

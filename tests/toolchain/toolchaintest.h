@@ -26,6 +26,8 @@ constexpr uint16_t green = 0x03E0;
 /// The two ways an image boots.
 extern const bootmode bothmodes[2];
 
+/// A fresh, empty folder; it goes when the test program exits.
+fs::path scratchfolder();
 /// A fresh folder holding a copy of `source` (a fixture or an example project); it goes
 /// when the test program exits.
 fs::path projectcopy(const fs::path& source);
@@ -33,8 +35,8 @@ fs::path projectcopy(const fs::path& source);
 fs::path fixture(const std::string& name);
 
 /// The tool run in `dir` with no key to press and this build's drive C; what it and the
-/// toolchain wrote, in the order they wrote it.
-std::string runtool(const fs::path& dir);
+/// toolchain wrote, in the order they wrote it. Sets `status`, if given, to its status.
+std::string runtool(const fs::path& dir, int* status = nullptr);
 /// Runs devkitadv programs (bin/gcc, bin/objcopy) in `dir` one after the other, up to the
 /// first that fails; returns what they wrote and sets `status` to the last one's status.
 std::string devkitrun(const fs::path& dir, const std::vector<std::vector<std::string>>& steps,
