@@ -22,9 +22,8 @@ step_output | sed -n '/tests passed, /,$p'
 # of their own; any report fails its test.
 step "Configuring the sanitizer build" \
   cmake -S . -B build/sanitize -DQUORVELGBA_TESTS=ON -DQUORVELGBA_SANITIZE=ON
-# What the unit and e2e labels run: a test program left out here is missing from the run.
-step "Building it" cmake --build build/sanitize -j"$(nproc)" --target quorvelgba gbafix \
-  fakedrive support_test pipeline_test posix_test e2e_test hostile_test gbafix_test
+# Every program of the two labels: each test folder adds its programs to tests-<label>.
+step "Building it" cmake --build build/sanitize -j"$(nproc)" --target tests-unit tests-e2e
 # The runs without /proc are left out: LeakSanitizer reads /proc at exit.
 step "Running the unit and end-to-end tests under the sanitizers" \
   ctest --test-dir build/sanitize -j"$jobs" --output-on-failure -L 'unit|e2e' -E 'noproc'
