@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -240,24 +239,12 @@ TEST_F(GbafixRun, RefusesWhatTheUserMayNotReadOrWrite) {
   refuses(true);
 }
 
-// Runs the program on main.gba with stdout on `fd` (the write end of a pipe, or a file)
-// and the default SIGPIPE, as a shell would start it; returns its wait status.
-int runwithstdout(const std::string& folder, int fd) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    signal(SIGPIPE, SIG_DFL);
-    int null = open("/dev/null", O_RDWR);
-    if (null < 0 || chdir(folder.c_str()) != 0) _exit(125);
-    dup2(null, STDIN_FILENO);
-    dup2(null, STDERR_FILENO);
-    dup2(fd, STDOUT_FILENO);
-    execl(GBAFIX_PATH, GBAFIX_PATH, "main.gba", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return status;
+// Runs the program (on main.gba by default) with stdout on `fd` (the write end of a pipe,
+// or a file) and the default SIGPIPE, as a shell would start it; returns its status.
+int runwithstdout(const fs::path& folder, int fd, const std::string& arg = "main.gba") {
+  command c{{GBAFIX_PATH, arg}, folder, cleanenvironment()};
+  c.prepare = [fd] { dup2(fd, STDOUT_FILENO); };
+  return runpiped(c).status;
 }
 
 // The message is only a report: a full disk or a reader that has gone away changes
@@ -289,10 +276,9 @@ TEST_F(GbafixRun, StatusDependsOnTheImageNotOnStdout) {
       fd = open("/dev/full", O_WRONLY);
       ASSERT_GE(fd, 0);
     }
-    int status = runwithstdout(folder.path().string(), fd);
+    int status = runwithstdout(folder.path(), fd);
     close(fd);
-    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), r.status);
+    EXPECT_EQ(status, r.status) << "a negative status is the signal that ended it";
     EXPECT_EQ(readbytes(path("main.gba")), r.status == 0 ? fixed(r.image) : r.image);
   }
 }
@@ -302,9 +288,10 @@ TEST_F(GbafixRun, HelpThatCannotBeWrittenFails) {
   result r = run({"--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("gbafix"), std::string::npos) << r.out;
-  int status = std::system((shellquote(GBAFIX_PATH) + " --help >/dev/full 2>/dev/null").c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  EXPECT_EQ(runwithstdout(folder.path(), full, "--help"), 1);
+  close(full);
 }
 
 }  // namespace

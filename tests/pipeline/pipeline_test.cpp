@@ -270,24 +270,6 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, Run, testing::ValuesIn(runcases()),
                            return std::string(info.param.name);
                          });
 
-// The current folder moved to a fresh one for the life of the object.
-struct scratchfolder {
-  fs::path home = fs::current_path();
-  fs::path path;
-  scratchfolder() {
-    std::string pattern = (fs::temp_directory_path() / "quorveltool-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) {
-      path = pattern;
-      fs::current_path(path);
-    }
-  }
-  ~scratchfolder() {
-    fs::current_path(home);
-    std::error_code ignored;
-    if (!path.empty()) fs::remove_all(path, ignored);
-  }
-};
-
 // What a stream received, read back from the start.
 std::string readback(std::FILE* stream) {
   std::string text;
@@ -413,8 +395,8 @@ TEST(Tool, AnswerThatCannotBeWrittenFails) {
 // With no argument the console is prepared, the toolchain found and the folder held, in
 // that order and before anything is deleted; then comes the run.
 TEST(Tool, NoArgumentsBuilds) {
-  scratchfolder folder;
-  ASSERT_FALSE(folder.path.empty());
+  testsupport::tempfolder folder("quorveltool");
+  testsupport::workingfolder inside(folder.path());
   std::FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
   const char* argv[] = {"/opt/q/bin/quorvelgba"};
@@ -429,8 +411,8 @@ TEST(Tool, NoArgumentsBuilds) {
 
 // Where the toolchain cannot be found no command runs at all: no clean-up, no stage.
 TEST(Tool, NoToolchainStopsBeforeAnything) {
-  scratchfolder folder;
-  ASSERT_FALSE(folder.path.empty());
+  testsupport::tempfolder folder("quorveltool");
+  testsupport::workingfolder inside(folder.path());
   std::FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
   std::ofstream("main.c") << "int main(void) { return 0; }\n";
