@@ -161,13 +161,7 @@ TEST_P(PipedRun, StdoutStatusAndFolder) {
 
   EXPECT_EQ(c.out, r.out);
   EXPECT_EQ(c.status, r.status);
-  std::size_t from = 0;
-  for (const std::string& message : c.err) {
-    std::size_t at = r.err.find(message, from);
-    EXPECT_NE(at, std::string::npos) << "missing from stderr, in order: " << message
-                                     << "\nstderr:\n" << r.err;
-    if (at != std::string::npos) from = at + message.size();
-  }
+  EXPECT_TRUE(inorder(r.err, c.err));
   if (c.err.empty()) {
     EXPECT_EQ("", r.err);
   }

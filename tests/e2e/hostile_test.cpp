@@ -239,16 +239,13 @@ TEST_P(Hostile, FolderBeforeAndAfter) {
   } else {
     EXPECT_EQ(c.out, r.out);
   }
-  std::size_t from = 0;
-  for (std::string message : c.err) {
+  std::vector<std::string> messages = c.err;
+  for (std::string& message : messages) {
     for (std::size_t at; (at = message.find("{folder}")) != std::string::npos;) {
       message.replace(at, 8, project.string());
     }
-    std::size_t at = r.err.find(message, from);
-    EXPECT_NE(at, std::string::npos) << "missing from stderr, in order: " << message
-                                     << "\nstderr:\n" << r.err;
-    if (at != std::string::npos) from = at + message.size();
   }
+  EXPECT_TRUE(inorder(r.err, messages));
   expectchanges(before, after, c.gone, c.made);
 }
 

@@ -1,11 +1,6 @@
 // QuorvelGBA tests - the POSIX terminal: whole key presses, and which escapes are written.
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -15,69 +10,11 @@
 #include "console/console.h"
 #include "console/interp-posix.h"
 #include "console/terminal-posix.h"
+#include "support/support.h"
 
 namespace {
 
-// A pseudo-terminal whose other end replaces one of the test's standard streams until the
-// object goes.
-class ptystream {
- public:
-  explicit ptystream(int fd) : fd_(fd) {
-    std::fflush(nullptr);
-    if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
-      ADD_FAILURE() << "openpty failed";
-      return;
-    }
-    saved_ = dup(fd_);
-    dup2(slave_, fd_);
-  }
-  ~ptystream() {
-    std::fflush(nullptr);
-    if (saved_ >= 0) {
-      dup2(saved_, fd_);
-      close(saved_);
-    }
-    if (master_ >= 0) close(master_);
-    if (slave_ >= 0) close(slave_);
-  }
-
-  void type(const std::string& keys) const {
-    ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-  }
-
-  // What the program sent to the terminal so far.
-  std::string screen() const {
-    std::string text;
-    pollfd ready{master_, POLLIN, 0};
-    char buffer[256];
-    while (poll(&ready, 1, 50) > 0) {
-      ssize_t got = read(master_, buffer, sizeof buffer);
-      if (got <= 0) break;
-      text.append(buffer, static_cast<std::size_t>(got));
-    }
-    return text;
-  }
-
-  // The typed bytes that nobody has read yet.
-  std::string unread() const {
-    termios mode;
-    tcgetattr(slave_, &mode);
-    cfmakeraw(&mode);
-    mode.c_cc[VMIN] = 0;
-    mode.c_cc[VTIME] = 1;
-    tcsetattr(slave_, TCSANOW, &mode);
-    std::string text;
-    char buffer[64];
-    for (ssize_t got; (got = read(slave_, buffer, sizeof buffer)) > 0;) {
-      text.append(buffer, static_cast<std::size_t>(got));
-    }
-    return text;
-  }
-
- private:
-  int fd_;
-  int master_ = -1, slave_ = -1, saved_ = -1;
-};
+using testsupport::ptystream;
 
 // The prompt takes the whole of one key press and leaves what was typed after it for the
 // next prompt.

@@ -135,6 +135,18 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
   return found;
 }
 
+::testing::AssertionResult inorder(const std::string& text, const std::vector<std::string>& parts) {
+  std::size_t at = 0;
+  for (const std::string& part : parts) {
+    std::size_t found = text.find(part, at);
+    if (found == std::string::npos) {
+      return ::testing::AssertionFailure() << "missing \"" << part << "\" (in order) in:\n" << text;
+    }
+    at = found + part.size();
+  }
+  return ::testing::AssertionSuccess();
+}
+
 bool waitforfile(const fs::path& path, std::chrono::seconds limit) {
   auto deadline = std::chrono::steady_clock::now() + limit;
   while (!fs::exists(path)) {
@@ -512,6 +524,57 @@ terminalrun runterminal(const command& c, const std::string& prompt, const std::
   r.restored = tcgetattr(master, &mode) == 0 && (mode.c_lflag & ICANON) && (mode.c_lflag & ECHO);
   close(master);
   return r;
+}
+
+ptystream::ptystream(int fd) : fd_(fd) {
+  std::fflush(nullptr);
+  if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
+    ADD_FAILURE() << "openpty: " << std::strerror(errno);
+    return;
+  }
+  saved_ = dup(fd_);
+  dup2(slave_, fd_);
+}
+
+ptystream::~ptystream() {
+  std::fflush(nullptr);
+  if (saved_ >= 0) {
+    dup2(saved_, fd_);
+    close(saved_);
+  }
+  if (master_ >= 0) close(master_);
+  if (slave_ >= 0) close(slave_);
+}
+
+void ptystream::type(const std::string& keys) const {
+  ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+}
+
+std::string ptystream::screen() const {
+  std::string text;
+  pollfd ready{master_, POLLIN, 0};
+  char buffer[256];
+  while (poll(&ready, 1, 50) > 0) {
+    ssize_t got = read(master_, buffer, sizeof buffer);
+    if (got <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  return text;
+}
+
+std::string ptystream::unread() const {
+  termios mode;
+  tcgetattr(slave_, &mode);
+  cfmakeraw(&mode);
+  mode.c_cc[VMIN] = 0;
+  mode.c_cc[VTIME] = 1;
+  tcsetattr(slave_, TCSANOW, &mode);
+  std::string text;
+  char buffer[64];
+  for (ssize_t got; (got = read(slave_, buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  return text;
 }
 
 namespace {

@@ -1,11 +1,14 @@
 // QuorvelGBA tests - the support library every test folder shares: temporary folders, files,
-// random bytes, shell quoting, and running programs through a pipe or a terminal.
+// random bytes, shell quoting, running programs through a pipe or a terminal, and a terminal
+// in place of a standard stream.
 #ifndef QUORVELGBA_TESTS_SUPPORT_H
 #define QUORVELGBA_TESTS_SUPPORT_H
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
+
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -62,6 +65,9 @@ std::map<std::string, std::string> survey(const fs::path& folder);
 /// Each entry of `folder` and below, by relative name, never following a link:
 /// "<mode> file <contents>", "<mode> dir" or "link <target>" (mode in octal, "0644").
 std::map<std::string, std::string> snapshot(const fs::path& folder);
+/// Whether `text` holds each of `parts` in this order, one after the end of the other.
+::testing::AssertionResult inorder(const std::string& text, const std::vector<std::string>& parts);
+
 /// True once `path` exists; false if it still does not after `limit`.
 bool waitforfile(const fs::path& path, std::chrono::seconds limit);
 
@@ -183,6 +189,27 @@ struct terminalrun {
 /// An empty `prompt` answers nothing.
 terminalrun runterminal(const command& c, const std::string& prompt, const std::string& key,
                         int signal = 0);
+
+/// A pseudo-terminal whose other end replaces one of the test's own standard streams (0, 1
+/// or 2) until the object goes: for code under test that talks to a terminal in-process.
+class ptystream {
+ public:
+  explicit ptystream(int fd);
+  ~ptystream();
+  ptystream(const ptystream&) = delete;
+  ptystream& operator=(const ptystream&) = delete;
+
+  /// Types `keys` on the terminal's keyboard.
+  void type(const std::string& keys) const;
+  /// What was sent to the terminal so far.
+  std::string screen() const;
+  /// The typed bytes that nobody has read yet.
+  std::string unread() const;
+
+ private:
+  int fd_;
+  int master_ = -1, slave_ = -1, saved_ = -1;
+};
 
 /// Reads the tool's terminal output into lines, each as "<attribute>|<text>" with the
 /// console attribute in force when the line began ("--" before any; "6E>0C" if it changed

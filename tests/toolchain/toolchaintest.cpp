@@ -62,18 +62,6 @@ std::string devkitrun(const fs::path& dir, const std::vector<std::vector<std::st
   return out;
 }
 
-::testing::AssertionResult inorder(const std::string& text, const std::vector<std::string>& parts) {
-  size_t at = 0;
-  for (const std::string& part : parts) {
-    size_t found = text.find(part, at);
-    if (found == std::string::npos) {
-      return ::testing::AssertionFailure() << "missing \"" << part << "\" (in order) in:\n" << text;
-    }
-    at = found + part.size();
-  }
-  return ::testing::AssertionSuccess();
-}
-
 void expectvalidheader(const std::vector<unsigned char>& image) {
   ASSERT_GE(image.size(), 0xC0u);
   // An ARM branch (condition "always", opcode 101, no link) at 0.

@@ -42,8 +42,6 @@ std::string runtool(const fs::path& dir, int* status = nullptr);
 std::string devkitrun(const fs::path& dir, const std::vector<std::vector<std::string>>& steps,
                       int* status);
 
-/// Whether `text` holds each of `parts` in this order.
-::testing::AssertionResult inorder(const std::string& text, const std::vector<std::string>& parts);
 /// Checks the cartridge header the BIOS checks, and the multiboot entry.
 void expectvalidheader(const std::vector<unsigned char>& image);
 /// Builds one fixture with the tool and checks the whole run succeeded; returns main.gba.
