@@ -216,6 +216,9 @@ std::string pixelbeforetheend(gbarun& gba) {
   if (pixel16(gba, 120, 80) != green) {
     return "the pixel is missing";
   }
+  if (pixel16(gba, 121, 80) != green) {
+    return "the helper's pixel is missing";
+  }
   if (pixel16(gba, 0, 0) != red || pixel16(gba, 239, 0) != red) {
     return "the fill is missing";
   }
