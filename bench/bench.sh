@@ -6,7 +6,8 @@
 #   BUILD_DIR  the build tree that holds bin/quorvelgba (default: build at the repository
 #              root); when the binary is missing it is built there with cmake --build
 #
-# Both sides build a small main.c with the fake toolchain of tests/e2e/drive-c, in a fresh
+# Both sides build a small main.c with the fake toolchain (tests/fake/, built into the build
+# tree's tests/fake/drive-c, which needs the tree configured with tests), in a fresh
 # folder each run, stdin from /dev/null and stdout and stderr to /dev/null: the same four
 # deletions, the same lines, three `sleep 3` waits, the same three toolchain commands, the
 # fix-up and the closing prompt. Prints every pair, both medians, the ratio tool/script
@@ -17,12 +18,12 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 pairs=${1:-5}
 build=$(realpath -m -- "${2:-$root/build}")
 tool=$build/bin/quorvelgba
-drive=$root/tests/e2e/drive-c
+drive=$build/tests/fake/drive-c
 toolchain=$drive/devkitadv
 
-if [[ ! -x $tool ]]; then
-  [[ -f $build/CMakeCache.txt ]] || cmake -S "$root" -B "$build" >&2
-  cmake --build "$build" --target quorvelgba >&2
+if [[ ! -x $tool || ! -x $toolchain/bin/gcc ]]; then
+  [[ -f $build/CMakeCache.txt ]] || cmake -S "$root" -B "$build" -DQUORVELGBA_TESTS=ON >&2
+  cmake --build "$build" --target quorvelgba fakedrive >&2
 fi
 for program in bin/gcc bin/objcopy tools/gbafix; do
   [[ -x $toolchain/$program ]] || { echo "bench: $toolchain/$program is not executable" >&2; exit 1; }

@@ -1,16 +1,28 @@
 # QuorvelGBA - Debian packages the build, the toolchain and the tests need; sourced by
 # run.sh and test.sh.
 
-# What building and running the tool on the example project needs.
-run_packages=(cmake make g++ libgmp-dev gcc-arm-none-eabi binutils-arm-none-eabi libnewlib-arm-none-eabi)
+# What building and running the tool on the example project needs; picolibc is the GBA
+# programs' C library.
+run_packages=(cmake make g++ gcc-arm-none-eabi binutils-arm-none-eabi picolibc-arm-none-eabi)
+
+# The GCC plugin of the toolchain is built against the cross gcc's plugin headers, which
+# include gmp.h.
+run_packages+=(libgmp-dev)
+
+# scdoc renders the manual page at build time.
+run_packages+=(scdoc)
 
 # What the whole test suite needs on top: GoogleTest, the mGBA core for booting the ROMs,
-# clang with its sanitizer runtimes for the fuzzer, and mingw-w64 with Wine for the Windows
-# build.
+# clang with its sanitizer runtimes for the fuzzer, mingw-w64 with Wine for the Windows
+# build, and newlib for the image-size benchmark's comparison.
 test_packages=("${run_packages[@]}" libgtest-dev libgmock-dev libmgba-dev clang
-               libclang-rt-14-dev g++-mingw-w64-x86-64 wine)
+               libclang-rt-14-dev g++-mingw-w64-x86-64 wine libnewlib-arm-none-eabi)
+# Building and checking the packages: dpkg-shlibdeps (dpkg-dev) and file for the .deb's
+# library dependencies, lintian to check it, man-db to render the manual page.
+test_packages+=(dpkg-dev file lintian man-db)
 
-# Installs the named packages that are missing; apt's lists are refreshed only when
+# Installs the named packages that are missing, as one step of the set-up (steps.sh): one
+# line on the terminal, apt's output in the set-up log. apt's lists are refreshed only when
 # something has to be installed.
 install_packages() {
   local missing=() pkg
@@ -20,10 +32,23 @@ install_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  echo "Installing from Debian: ${missing[*]}"
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+    # Any password is asked for here, before apt's output goes to the log.
+    sudo -v
+  fi
+  local count="${#missing[@]} packages"
+  [ ${#missing[@]} -ne 1 ] || count="1 package"
+  step "Installing $count from Debian" apt_install "${sudo[@]}" -- "${missing[@]}"
+}
+
+# apt_install [SUDO...] -- PACKAGE...: refreshes apt's lists and installs the packages.
+apt_install() {
+  local sudo=()
+  while [ "$1" != -- ]; do sudo+=("$1"); shift; done
+  shift
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
   # Recommends are left out: Wine's would pull in a desktop's worth of packages.
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
-    --no-install-recommends "${missing[@]}"
+    --no-install-recommends "$@"
 }

@@ -1,9 +1,6 @@
 // QuorvelGBA - builds main.c of the current folder into the GBA ROM image main.gba.
-#include "pipeline/stages.h"
-#include "console/console.h"
+#include <cstdio>
 
-// Arguments are ignored: the tool has no options.
-int main() {
-  consolestart();
-  return runbuild();
-}
+#include "pipeline/tool.h"
+
+int main(int argc, char* argv[]) { return runtool(argc, argv, stdout, stderr); }

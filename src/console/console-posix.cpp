@@ -1,6 +1,7 @@
 // QuorvelGBA console - the POSIX backend: ANSI colours on a terminal, plain text elsewhere.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,7 +13,9 @@
 
 #include "console/console.h"
 #include "console/interp-posix.h"
+#include "console/colors.h"
 #include "console/sgr-posix.h"
+#include "console/terminal-posix.h"
 
 namespace {
 
@@ -35,16 +38,19 @@ bool utf8locale() {
 }  // namespace
 
 std::string sgr(std::uint16_t attribute) {
-  int fg = 30 + ((attribute & 0x04) ? 1 : 0) + ((attribute & 0x02) ? 2 : 0) +
-           ((attribute & 0x01) ? 4 : 0) + ((attribute & 0x08) ? 60 : 0);
-  int bg = 40 + ((attribute & 0x40) ? 1 : 0) + ((attribute & 0x20) ? 2 : 0) +
-           ((attribute & 0x10) ? 4 : 0) + ((attribute & 0x80) ? 60 : 0);
+  // ANSI counts red, green, blue from its lowest bit; the console attribute counts blue,
+  // green, red.
+  int fg = 30 + ((attribute & fgred) ? 1 : 0) + ((attribute & fggreen) ? 2 : 0) +
+           ((attribute & fgblue) ? 4 : 0) + ((attribute & fgintensity) ? 60 : 0);
+  int bg = 40 + ((attribute & bgred) ? 1 : 0) + ((attribute & bggreen) ? 2 : 0) +
+           ((attribute & bgblue) ? 4 : 0) + ((attribute & bgintensity) ? 60 : 0);
   return "\x1b[0;" + std::to_string(fg) + ';' + std::to_string(bg) + 'm';
 }
 
 void setcolor(std::uint16_t attribute) {
-  // Like a console attribute on a redirected handle, colour is simply lost off a terminal.
-  if (onterminal()) std::fputs(sgr(attribute).c_str(), stdout);
+  // Like a console attribute on a redirected handle, colour is simply lost off a terminal,
+  // and where the user or the terminal asks for none.
+  if (terminalescapes() == escapes::all) std::fputs(sgr(attribute).c_str(), stdout);
 }
 
 void writeline(const char* text) {
@@ -67,7 +73,7 @@ void writeline(const char* text) {
 void writeempty() { std::fputc('\n', stdout); }
 
 void settitle(const char* title) {
-  if (onterminal()) std::fprintf(stdout, "\x1b]0;%s\a", title);
+  if (terminalescapes() != escapes::none) std::fprintf(stdout, "\x1b]0;%s\a", title);
 }
 
 int runcommand(const char* line) {
@@ -84,6 +90,30 @@ void sleepms(unsigned int milliseconds) {
   }
 }
 
+void lockfolder() {
+  // The lock is on the folder itself, so no lock file is ever left behind. It lasts as
+  // long as this descriptor, which stays open, and out of every child, until the end.
+  int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) {
+    std::fprintf(stderr, "QuorvelGBA: cannot hold this folder for this run (open: %s)\n",
+                 std::strerror(errno));
+    return;
+  }
+  if (flock(folder, LOCK_EX | LOCK_NB) == 0) return;
+  if (errno == EWOULDBLOCK) {
+    std::fputs("QuorvelGBA: another run is building in this folder; waiting for it to finish\n",
+               stderr);
+    int locked;
+    do {
+      locked = flock(folder, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    if (locked == 0) return;
+  }
+  std::fprintf(stderr, "QuorvelGBA: cannot hold this folder for this run (flock: %s)\n",
+               std::strerror(errno));
+  close(folder);
+}
+
 void consolestart() {
   // A closed standard stream would be taken by the next file opened, and a child that
   // opens a ROM as its fd 1 would then write its messages into it.
@@ -98,4 +128,6 @@ void consolestart() {
   }
   // A closed stdout is a console failure like any other, and those are ignored.
   signal(SIGPIPE, SIG_IGN);
+  decideescapes();
+  trapsignals();
 }

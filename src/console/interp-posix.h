@@ -32,24 +32,37 @@ bool wildmatch(std::string_view pattern, std::string_view name);
 /// so does a path on a drive other than C, which has no folder of its own.
 std::string mapdrive(const std::string& word, const std::string& drivec);
 
-/// The host folder that stands in for drive C: QUORVELGBA_DRIVE_C when set, otherwise
-/// ../lib/quorvelgba/c beside the folder of the running executable.
+/// The running program's own file, absolute: what `procexe` links to where the system
+/// has it; otherwise `argv0` when it holds a slash, or else the first executable of that
+/// name in the absolute folders of `path` (a PATH value), as a shell finds it. Empty when
+/// none is found.
+std::string findexecutable(const char* argv0, const char* path,
+                           const char* procexe = "/proc/self/exe");
+
+/// The host folder that stands in for drive C: QUORVELGBA_DRIVE_C when set (none when that
+/// is not an absolute path), otherwise ../lib/quorvelgba/c beside the folder of the running
+/// executable, as findtoolchain found it at start or else /proc/self/exe names it. Empty
+/// when there is none: then a drive path names no program at all.
 std::string drivecfolder();
 
 /// `del PATTERN...`: deletes the regular files and symbolic links (never their targets)
 /// of the current folder whose names match; never a directory, never outside the folder.
-/// Returns 0, as cmd does, also when nothing matched.
+/// A read-only file (no write bit in its own mode) is kept, with cmd's "Access is denied."
+/// on stderr. Returns 0, as cmd does, also when nothing matched.
 int deletematching(const std::vector<std::string>& patterns);
 
-/// `pause`: prints cmd's prompt (unless `quiet`), waits for one key, then a line feed.
+/// `pause`: prints cmd's prompt (unless `quiet`), waits for one key press (a whole UTF-8
+/// character or escape sequence), then a line feed.
 int pauseforkey(bool quiet);
 
-/// `cls`: clears the terminal and its scroll-back and homes the cursor; nothing when
-/// standard output is no terminal.
+/// `cls`: clears the terminal and its scroll-back, homes the cursor and resets the colour
+/// for what follows; nothing where the terminal gets no escapes.
 int clearscreen();
 
-/// Runs a program: maps drive paths in its words, starts it directly and waits.
-/// Returns its exit status, 9009 when it does not exist, 128 + N when signal N killed it.
+/// Runs a program: maps drive paths in its words, starts it directly in a process group of
+/// its own and waits. Returns its exit status, 9009 when it does not exist, 126 when its
+/// #! interpreter is missing, 128 + N when signal N killed it (and says so on stderr, as a
+/// shell does). A trapped signal that arrived meanwhile ends the run once it is done.
 int runprogram(const parsedline& line, const std::string& drivec);
 
 /// Interprets one command line and returns its exit status.

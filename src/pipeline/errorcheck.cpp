@@ -21,16 +21,32 @@ constexpr errorcheck gbarow{"main.elf",
 
 }  // namespace
 
-void diagnose(const errorcheck& check) {
-  // Opening the input is the whole test; nothing is read. Some C libraries open a
-  // directory for reading, so a directory of that name counts as missing, as it does
-  // where the open itself refuses directories.
-  std::FILE* probe = std::fopen(check.probe, "rb");
+namespace {
+
+// Opening the input is the whole test; nothing is read. Some C libraries open a directory
+// for reading, so a directory of that name counts as missing, as it does where the open
+// itself refuses directories.
+std::FILE* openprobe(const char* name) {
+  std::FILE* probe = std::fopen(name, "rb");
   std::error_code ignored;
-  if (probe != nullptr && std::filesystem::is_directory(check.probe, ignored)) {
+  if (probe != nullptr && std::filesystem::is_directory(name, ignored)) {
     std::fclose(probe);
     probe = nullptr;
   }
+  return probe;
+}
+
+}  // namespace
+
+bool sourcepresent() {
+  std::FILE* probe = openprobe(coderow.probe);
+  if (probe == nullptr) return false;
+  std::fclose(probe);
+  return true;
+}
+
+void diagnose(const errorcheck& check) {
+  std::FILE* probe = openprobe(check.probe);
   setcolor(diagnosiscolor);
   writeline(probe != nullptr ? check.present : check.missing);
   setcolor(promptcolor);

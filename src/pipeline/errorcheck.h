@@ -12,6 +12,9 @@ struct errorcheck {
 /// console with a key prompt so that the user can read it.
 void diagnose(const errorcheck& check);
 
+/// The compile stage's own test of its input: true when main.c opens for reading.
+bool sourcepresent();
+
 /// The compile stage's diagnosis (probe main.c).
 void codeerrorcheck();
 /// The link stage's diagnosis (probe main.o).

@@ -12,6 +12,11 @@ namespace {
 constexpr const char* cleanup[] = {"del *.gba>nul", "del *.o>nul", "del *.elf>nul",
                                    "del *.sav>nul"};
 
+// Without a source only the two products the later stages read go: a main.o or main.elf
+// left from an earlier build would otherwise be linked again and overwrite main.gba, and
+// the diagnoses would not report them missing. ROMs, saves and other objects stay.
+constexpr const char* stalecleanup[] = {"del main.o>nul", "del main.elf>nul"};
+
 constexpr const char* title = "QuorvelGBA v1.9c";
 
 constexpr const char* banner[] = {
@@ -58,7 +63,13 @@ bool runstage(const buildstage& stage) {
 }
 
 int runbuild() {
-  for (const char* command : cleanup) runcommand(command);
+  // Without a source no build can follow, and the folder may well be one of ROMs and
+  // saves: nothing of them is deleted for nothing. The run itself goes on as always.
+  if (sourcepresent()) {
+    for (const char* command : cleanup) runcommand(command);
+  } else {
+    for (const char* command : stalecleanup) runcommand(command);
+  }
   settitle(title);
   clearconsole("CLS");
   setcolor(bannercolor);

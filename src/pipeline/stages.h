@@ -16,7 +16,7 @@ extern const buildstage stages[3];
 /// Returns true when the stage's command returned 0.
 bool runstage(const buildstage& stage);
 
-/// The whole run: clean-up, title, banner, the three stages, the header fix-up and the
-/// closing prompt. Returns the process exit status: 0 when every stage command and the
-/// fix-up returned 0, 1 otherwise. A failed stage never stops the run.
+/// The whole run: clean-up (only when main.c is there), title, banner, the three stages,
+/// the header fix-up and the closing prompt. Returns the process exit status: 0 when every
+/// stage command and the fix-up returned 0, 1 otherwise. A failed stage never stops the run.
 int runbuild();

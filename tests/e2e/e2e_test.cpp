@@ -1,27 +1,19 @@
 // QuorvelGBA tests - the real binary against a fake toolchain, through a pipe and a terminal.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstring>
+#include <signal.h>
+
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/support.h"
+
 namespace {
 
-namespace fs = std::filesystem;
+using namespace testsupport;
 
-const std::string tool = QUORVELGBA_TOOL;
 const std::string fakedrive = FAKE_DRIVE_C;
 
 const std::string prompt = "Press any key to continue . . . ";
@@ -46,262 +38,6 @@ const std::string noelf = "The main.elf file doesn't exist. Failed to make the m
 const std::string fixed = "gbafix: main.gba header fixed";
 
 const std::string goodsource = "int main(void) {\n  return 0;\n}\n";
-
-// A fresh folder, removed again with everything in it.
-struct tempfolder {
-  fs::path path;
-  tempfolder() {
-    std::string pattern = (fs::temp_directory_path() / "quorvele2e-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-  }
-  ~tempfolder() {
-    std::error_code ignored;
-    if (!path.empty()) fs::remove_all(path, ignored);
-  }
-};
-
-struct result {
-  std::string out;
-  std::string err;
-  int status = -1;  // exit status, or -signal
-  double seconds = 0;
-};
-
-int statusof(int waited) {
-  if (WIFEXITED(waited)) return WEXITSTATUS(waited);
-  if (WIFSIGNALED(waited)) return -WTERMSIG(waited);
-  return -1000;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-  std::vector<char*> out;
-  for (std::string& s : strings) out.push_back(s.data());
-  out.push_back(nullptr);
-  return out;
-}
-
-// Everything the child needs; nothing of the test's own environment leaks in.
-std::vector<std::string> environment(const fs::path& drive, const std::string& locale) {
-  return {"PATH=/usr/bin:/bin", "QUORVELGBA_DRIVE_C=" + drive.string(), "LC_ALL=" + locale,
-          "TERM=xterm"};
-}
-
-[[noreturn]] void exectool(const fs::path& cwd, std::vector<std::string> args,
-                           std::vector<std::string> env) {
-  if (chdir(cwd.c_str()) != 0) _exit(126);
-  args.insert(args.begin(), tool);
-  execve(tool.c_str(), pointers(args).data(), pointers(env).data());
-  _exit(127);
-}
-
-// Runs the tool with stdin from /dev/null and stdout and stderr each into a pipe.
-result runpiped(const fs::path& cwd, const fs::path& drive,
-                const std::vector<std::string>& args = {}) {
-  result r;
-  int out[2], err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) {
-    ADD_FAILURE() << "pipe: " << std::strerror(errno);
-    return r;
-  }
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    int null = open("/dev/null", O_RDONLY);
-    dup2(null, STDIN_FILENO);
-    dup2(out[1], STDOUT_FILENO);
-    dup2(err[1], STDERR_FILENO);
-    for (int fd : {null, out[0], out[1], err[0], err[1]}) close(fd);
-    exectool(cwd, args, environment(drive, "C"));
-  }
-  close(out[1]);
-  close(err[1]);
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  std::string* sinks[2] = {&r.out, &r.err};
-  int pending = 2;
-  while (pending > 0 && poll(fds, 2, 60000) > 0) {
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[4096];
-      ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-      if (got > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(got));
-      } else {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --pending;
-      }
-    }
-  }
-  int waited = 0;
-  waitpid(pid, &waited, 0);
-  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  r.status = statusof(waited);
-  return r;
-}
-
-bool rawmode(int master) {
-  termios mode;
-  return tcgetattr(master, &mode) == 0 && (mode.c_lflag & (ICANON | ECHO)) == 0;
-}
-
-struct terminalrun {
-  std::string screen;  // every byte the tool sent to the terminal
-  int status = -1;
-  int keys = 0;              // keys pressed, one per prompt
-  bool restored = false;     // line editing and echo back on at the end
-  double seconds = 0;
-};
-
-// Runs the tool on a terminal of its own and presses a key at each prompt, once the tool
-// has put the terminal into single-key mode (a key typed earlier would be echoed).
-terminalrun runterminal(const fs::path& cwd, const fs::path& drive, const std::string& locale,
-                        char key = 'k') {
-  terminalrun r;
-  winsize size{24, 80, 0, 0};
-  int master = -1;
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-  if (pid < 0) {
-    ADD_FAILURE() << "forkpty: " << std::strerror(errno);
-    return r;
-  }
-  if (pid == 0) exectool(cwd, {}, environment(drive, locale));
-  auto deadline = start + std::chrono::seconds(60);
-  for (;;) {
-    pollfd fd{master, POLLIN, 0};
-    if (std::chrono::steady_clock::now() > deadline) {
-      ADD_FAILURE() << "the tool did not finish; screen so far:\n" << r.screen;
-      kill(pid, SIGKILL);
-      break;
-    }
-    if (poll(&fd, 1, 100) > 0) {
-      char buffer[4096];
-      ssize_t got = read(master, buffer, sizeof buffer);
-      if (got <= 0) break;  // EIO: the tool and its children have all closed the terminal
-      r.screen.append(buffer, static_cast<std::size_t>(got));
-    }
-    int prompts = 0;
-    for (std::size_t at = r.screen.find(prompt); at != std::string::npos;
-         at = r.screen.find(prompt, at + 1)) {
-      ++prompts;
-    }
-    if (r.keys < prompts) {
-      auto waitraw = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-      while (!rawmode(master) && std::chrono::steady_clock::now() < waitraw) usleep(1000);
-      if (write(master, &key, 1) == 1) ++r.keys;
-    }
-  }
-  int waited = 0;
-  waitpid(pid, &waited, 0);
-  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  r.status = statusof(waited);
-  termios mode;
-  r.restored = tcgetattr(master, &mode) == 0 && (mode.c_lflag & ICANON) && (mode.c_lflag & ECHO);
-  close(master);
-  return r;
-}
-
-// The seven attributes, as escapes on the terminal.
-const std::map<std::string, std::string> attributes = {
-    {"0;93;43", "6E"}, {"0;94;40", "09"}, {"0;91;40", "0C"}, {"0;92;40", "0A"},
-    {"0;96;40", "0B"}, {"0;95;40", "0D"}, {"0;95;45", "5D"},
-};
-
-// Reads a terminal's byte stream into lines, each as "<attribute>|<text>" with the
-// attribute in force when the line began ("--" before any; "6E>0C" if it changed within
-// the line), and "<title ...>" and "<clear>" for the other control sequences. The glyph
-// U+263B counts as the byte 0x02 that a UTF-8 console shows that way.
-std::vector<std::string> lines(const std::string& screen) {
-  std::vector<std::string> out;
-  std::string attribute = "--";
-  std::string text, lineattribute;
-  bool midline = false;
-  auto control = [&](const std::string& token) {
-    if (token != "<clear>" || out.empty() || out.back() != "<clear>" || midline) {
-      out.push_back(token);
-    }
-  };
-  auto begin = [&] {
-    if (!midline) {
-      lineattribute = attribute;
-      midline = true;
-    } else if (lineattribute.find('>') == std::string::npos && lineattribute != attribute) {
-      lineattribute += ">" + attribute;
-    }
-  };
-  for (std::size_t i = 0; i < screen.size(); ++i) {
-    char c = screen[i];
-    if (c == '\x1b' && i + 1 < screen.size() && screen[i + 1] == '[') {
-      std::size_t end = i + 2;
-      while (end < screen.size() && !(screen[end] >= 0x40 && screen[end] <= 0x7e)) ++end;
-      std::string params = screen.substr(i + 2, end - i - 2);
-      if (end < screen.size() && screen[end] == 'm') {
-        auto known = attributes.find(params);
-        attribute = known != attributes.end() ? known->second : "?" + params;
-      } else {
-        control("<clear>");
-      }
-      i = end;
-    } else if (c == '\x1b' && i + 1 < screen.size() && screen[i + 1] == ']') {
-      std::size_t end = screen.find('\a', i);
-      if (end == std::string::npos) end = screen.size();
-      std::string osc = screen.substr(i + 2, end - i - 2);
-      control(osc.rfind("0;", 0) == 0 ? "<title " + osc.substr(2) + ">" : "<osc " + osc + ">");
-      i = end;
-    } else if (c == '\x1b') {
-      control("<clear>");
-      ++i;
-    } else if (c == '\r') {
-    } else if (c == '\n') {
-      begin();
-      out.push_back(lineattribute + "|" + text);
-      text.clear();
-      midline = false;
-    } else {
-      begin();
-      text += c;
-    }
-  }
-  if (midline) out.push_back(lineattribute + "|" + text + " (no line feed)");
-  for (std::string& line : out) {
-    for (std::size_t at; (at = line.find("\xE2\x98\xBB")) != std::string::npos;) {
-      line.replace(at, 3, "\x02");
-    }
-  }
-  return out;
-}
-
-std::string contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void lay(const fs::path& folder, const std::map<std::string, std::string>& files) {
-  for (const auto& [name, text] : files) {
-    if (name.back() == '/') {
-      fs::create_directories(folder / name);
-    } else {
-      std::ofstream(folder / name, std::ios::binary) << text;
-    }
-  }
-}
-
-// Each entry of the folder (and below), with the first line of each file or "<dir>".
-std::map<std::string, std::string> survey(const fs::path& folder) {
-  std::map<std::string, std::string> found;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    std::string name = fs::relative(entry.path(), folder).string();
-    if (entry.is_directory()) {
-      found[name] = "<dir>";
-    } else {
-      std::string text = contents(entry.path());
-      found[name] = text.substr(0, text.find('\n'));
-    }
-  }
-  return found;
-}
 
 std::string banner() {
   std::string text;
@@ -356,23 +92,23 @@ std::vector<pipecase> pipecases() {
         {"main.o", "fake object"},
         {"main.elf", "fake elf"},
         {"main.gba", "fake rom"}}},
-      // Products of an earlier run are gone before any stage looks for them. Arguments
-      // change nothing.
+      // Without a source nothing is deleted: no build can follow.
       {"nosource",
-       {{"main.o", "stale object"},
-        {"main.elf", "stale elf"},
-        {"main.gba", "stale rom"},
-        {"notes.txt", "keep me"}},
+       {{"old.gba", "old rom"}, {"old.sav", "old save"}, {"notes.txt", "keep me"}},
        true,
-       {"--help", "main.c"},
+       {},
        banner() + failedstage(compiling, nosource) + failedstage(linking, noobject) +
            failedstage(imaging, noelf) + prompt + "\n",
        1,
        {"gcc: main.c: No such file or directory", "gcc: main.o: No such file or directory",
         "objcopy: 'main.elf': No such file", "gbafix: cannot open main.gba"},
-       {{"notes.txt", "keep me"}}},
+       {{"old.gba", "old rom"}, {"old.sav", "old save"}, {"notes.txt", "keep me"}}},
+      // Products of an earlier run are gone before any stage looks for them.
       {"compileerrors",
-       {{"main.c", "int main(void) {\n  FAKE_WARNING();\n  FAKE_ERROR;\n}\n"}},
+       {{"main.c", "int main(void) {\n  FAKE_WARNING();\n  FAKE_ERROR;\n}\n"},
+        {"main.o", "stale object"},
+        {"main.elf", "stale elf"},
+        {"main.gba", "stale rom"}},
        true,
        {},
        banner() + failedstage(compiling, sourceerrors) + failedstage(linking, noobject) +
@@ -413,16 +149,15 @@ std::vector<pipecase> pipecases() {
   };
 }
 
-class piped : public testing::TestWithParam<pipecase> {};
+class PipedRun : public testing::TestWithParam<pipecase> {};
 
-TEST_P(piped, stdoutbytes) {
+TEST_P(PipedRun, StdoutStatusAndFolder) {
   const pipecase& c = GetParam();
-  tempfolder project, nodrive;
-  ASSERT_FALSE(project.path.empty());
-  ASSERT_FALSE(nodrive.path.empty());
-  lay(project.path, c.folder);
+  tempfolder project("quorvelgba-e2e"), nodrive("quorvelgba-e2e-drive");
+  lay(project.path(), c.folder);
 
-  result r = runpiped(project.path, c.toolchain ? fs::path(fakedrive) : nodrive.path, c.args);
+  result r = runpiped(
+      toolcommand(project.path(), c.toolchain ? fs::path(fakedrive) : nodrive.path(), c.args));
 
   EXPECT_EQ(c.out, r.out);
   EXPECT_EQ(c.status, r.status);
@@ -436,12 +171,12 @@ TEST_P(piped, stdoutbytes) {
   if (c.err.empty()) {
     EXPECT_EQ("", r.err);
   }
-  EXPECT_EQ(c.after, survey(project.path));
+  EXPECT_EQ(c.after, survey(project.path()));
   // The three stage waits happened.
   EXPECT_GE(r.seconds, 9.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(runs, piped, testing::ValuesIn(pipecases()),
+INSTANTIATE_TEST_SUITE_P(Scenarios, PipedRun, testing::ValuesIn(pipecases()),
                          [](const testing::TestParamInfo<pipecase>& info) {
                            return std::string(info.param.name);
                          });
@@ -459,16 +194,15 @@ std::vector<std::string> operator+(std::vector<std::string> a,
 }
 
 // Every old product is there to delete, so nothing comes before the title.
-TEST(terminal, successcolours) {
-  tempfolder project;
-  ASSERT_FALSE(project.path.empty());
-  lay(project.path, {{"main.c", goodsource},
+TEST(Terminal, SuccessColours) {
+  tempfolder project("quorvelgba-e2e");
+  lay(project.path(), {{"main.c", goodsource},
                      {"old.o", ""},
                      {"old.elf", ""},
                      {"old.gba", ""},
                      {"old.sav", ""}});
 
-  terminalrun r = runterminal(project.path, fakedrive, "C.UTF-8");
+  terminalrun r = runterminal(toolcommand(project.path(), fakedrive, {}, "C.UTF-8"), prompt, 'k');
 
   std::vector<std::string> expected =
       banneron() + std::vector<std::string>{
@@ -477,7 +211,7 @@ TEST(terminal, successcolours) {
                        "09|" + imaging,   "0A|" + imaged,   "0A|",
                        // The fix-up prints in the colour the image stage left.
                        "0A|" + fixed,     "5D|" + prompt,   "<clear>"};
-  EXPECT_EQ(expected, lines(r.screen));
+  EXPECT_EQ(expected, screenlines(r.screen));
   EXPECT_EQ(0, r.status);
   EXPECT_EQ(1, r.keys);
   EXPECT_TRUE(r.restored);
@@ -486,15 +220,14 @@ TEST(terminal, successcolours) {
 
 // The compile passes with a warning, the link fails on the object, the image has no input;
 // the toolchain's messages are drawn in the colour in force while each command runs.
-TEST(terminal, failurecolours) {
-  tempfolder project;
-  ASSERT_FALSE(project.path.empty());
-  lay(project.path,
+TEST(Terminal, FailureColours) {
+  tempfolder project("quorvelgba-e2e");
+  lay(project.path(),
       {{"main.c", "int main(void) {\n  FAKE_WARNING();\n  FAKE_UNDEFINED();\n}\n"}});
 
-  terminalrun r = runterminal(project.path, fakedrive, "C");
+  terminalrun r = runterminal(toolcommand(project.path(), fakedrive), prompt, 'k');
 
-  std::vector<std::string> screen = lines(r.screen);
+  std::vector<std::string> screen = screenlines(r.screen);
   // Nothing matched the clean-up here, which may say so before the console is cleared.
   while (!screen.empty() && screen.front().rfind("--|Could Not Find ", 0) == 0) {
     screen.erase(screen.begin());
@@ -526,11 +259,10 @@ TEST(terminal, failurecolours) {
 
 // Ctrl-C at a prompt ends the run as it would on a console, and the terminal gets its line
 // editing and echo back first.
-TEST(terminal, interruptatpromptrestoresterminal) {
-  tempfolder project;
-  ASSERT_FALSE(project.path.empty());
+TEST(Terminal, InterruptAtPromptRestoresTerminal) {
+  tempfolder project("quorvelgba-e2e");
 
-  terminalrun r = runterminal(project.path, fakedrive, "C", '\x03');
+  terminalrun r = runterminal(toolcommand(project.path(), fakedrive), prompt, '\x03');
 
   EXPECT_EQ(-SIGINT, r.status);
   EXPECT_EQ(1, r.keys);

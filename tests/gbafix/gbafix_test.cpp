@@ -2,21 +2,23 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <random>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "header.h"
+#include "support/support.h"
 
 namespace {
 
@@ -24,76 +26,32 @@ using bytes = std::vector<unsigned char>;
 
 constexpr uid_t nobody = 65534;
 
-bytes randombytes(std::size_t size, unsigned int seed) {
-  std::mt19937 random(seed);
-  bytes data(size);
-  for (auto& b : data) b = static_cast<unsigned char>(random());
-  return data;
-}
-
-std::string readtext(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bytes readbytes(const std::string& path) {
-  std::string content = readtext(path);
-  return bytes(content.begin(), content.end());
-}
-
-void writebytes(const std::string& path, const bytes& data) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  ASSERT_TRUE(out.good()) << path;
-}
-
-std::string quote(const std::string& word) {
-  std::string quoted = "'";
-  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-struct result {
-  int status;
-  std::string out;
-  std::string err;
-};
+using namespace testsupport;
 
 // Runs the program from its drive-C place, in a folder of its own, with no stdin.
-class gbafixrun : public ::testing::Test {
+class GbafixRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/gbafix-test-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    folder = dir;
     // The unprivileged runs must be able to enter it.
-    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
-  }
-  void TearDown() override {
-    std::string command = "chmod -R u+rwx " + quote(folder) + " && rm -rf " + quote(folder);
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
   }
 
-  std::string path(const std::string& name) const { return folder + "/" + name; }
+  std::string path(const std::string& name) const { return (folder / name).string(); }
 
   result run(const std::vector<std::string>& args, bool unprivileged = false) const {
-    std::string command = "cd " + quote(folder) + " && ";
-    if (unprivileged) command += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-    command += quote(GBAFIX_PATH);
-    for (const auto& arg : args) command += " " + quote(arg);
-    command += " </dev/null >" + quote(path(".out")) + " 2>" + quote(path(".err"));
-    int status = std::system(command.c_str());
-    result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readtext(path(".out")),
-             readtext(path(".err"))};
-    std::remove(path(".out").c_str());
-    std::remove(path(".err").c_str());
-    return r;
+    command c;
+    if (unprivileged) c.argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    c.argv.push_back(GBAFIX_PATH);
+    c.argv.insert(c.argv.end(), args.begin(), args.end());
+    c.cwd = folder.path();
+    c.env = cleanenvironment();
+    return runpiped(c);
   }
 
   /// Runs every bad case of the given kind and checks the file is as it was.
   void refuses(bool unprivileged) const;
 
-  std::string folder;
+  tempfolder folder{"quorvelgba-gbafix"};
 };
 
 bytes fixed(bytes image, const headerfields& fields = {}) {
@@ -108,7 +66,7 @@ struct goodcase {
   headerfields fields;  // what the options ask for
 };
 
-TEST_F(gbafixrun, FixesGoodImagesInPlace) {
+TEST_F(GbafixRun, FixesGoodImagesInPlace) {
   const goodcase cases[] = {
       {"smallest image", bytes(headersize, 0), {}, {}},
       {"ROM with a body", randombytes(256 * 1024, 3), {}, {}},
@@ -119,7 +77,7 @@ TEST_F(gbafixrun, FixesGoodImagesInPlace) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    writebytes(path("main.gba"), c.image);
+    writefile(path("main.gba"), c.image);
     ASSERT_EQ(chmod(path("main.gba").c_str(), 0640), 0);
     std::vector<std::string> args = c.options;
     if (std::find(args.begin(), args.end(), "main.gba") == args.end()) args.push_back("main.gba");
@@ -145,9 +103,9 @@ TEST_F(gbafixrun, FixesGoodImagesInPlace) {
   }
 }
 
-TEST_F(gbafixrun, AlreadyFixedImageIsNotWritten) {
+TEST_F(GbafixRun, AlreadyFixedImageIsNotWritten) {
   const bytes image = fixed(randombytes(0x800, 6));
-  writebytes(path("main.gba"), image);
+  writefile(path("main.gba"), image);
   // An old time stamp shows whether the file was written again.
   struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, path("main.gba").c_str(), old, 0), 0);
@@ -168,9 +126,9 @@ TEST_F(gbafixrun, AlreadyFixedImageIsNotWritten) {
 
 // The image keeps its identity: a symbolic link still points at it, a hard link still
 // shares it, and it is the same inode afterwards.
-TEST_F(gbafixrun, KeepsLinksAndInode) {
+TEST_F(GbafixRun, KeepsLinksAndInode) {
   const bytes image = randombytes(0x400, 7);
-  writebytes(path("real.gba"), image);
+  writefile(path("real.gba"), image);
   ASSERT_EQ(link(path("real.gba").c_str(), path("hard.gba").c_str()), 0);
   ASSERT_EQ(symlink("real.gba", path("main.gba").c_str()), 0);
   struct stat before;
@@ -204,15 +162,15 @@ std::string snapshot(const std::string& file) {
       << ' ' << info.st_mtim.tv_sec << '.' << info.st_mtim.tv_nsec;
   if (S_ISREG(info.st_mode)) {
     // Root reads it whatever its mode.
-    out << ' ' << readtext(file);
+    out << ' ' << readfile(file);
   } else if (S_ISDIR(info.st_mode)) {
-    out << ' ' << readtext(file + "/inner.gba");
+    out << ' ' << readfile(file + "/inner.gba");
   }
   return out.str();
 }
 
 void makeimage(const std::string& file, std::size_t size, mode_t mode, uid_t owner = 0) {
-  writebytes(file, randombytes(size, static_cast<unsigned int>(size)));
+  writefile(file, randombytes(size, static_cast<unsigned int>(size)));
   ASSERT_EQ(chmod(file.c_str(), mode), 0);
   if (owner != 0) {
     ASSERT_EQ(chown(file.c_str(), owner, static_cast<gid_t>(-1)), 0);
@@ -227,7 +185,7 @@ const badcase badcases[] = {
     {"directory",
      [](const std::string& f) {
        ASSERT_EQ(mkdir(f.c_str(), 0755), 0);
-       writebytes(f + "/inner.gba", bytes(0x200, 1));
+       writefile(f + "/inner.gba", bytes(0x200, 1));
      },
      {}, false, 1, "is a directory, not an image file" + kept},
     {"FIFO", [](const std::string& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); }, {}, false, 1,
@@ -252,7 +210,7 @@ const badcase badcases[] = {
      "cannot open for reading and writing: Permission denied" + kept},
 };
 
-void gbafixrun::refuses(bool unprivileged) const {
+void GbafixRun::refuses(bool unprivileged) const {
   for (const auto& c : badcases) {
     if (c.unprivileged != unprivileged) continue;
     SCOPED_TRACE(c.name);
@@ -267,18 +225,86 @@ void gbafixrun::refuses(bool unprivileged) const {
     std::string first = r.err.substr(0, r.err.find('\n') + 1);
     EXPECT_EQ(first, "gbafix: main.gba: " + c.message);
     EXPECT_EQ(snapshot(file), before);
-    std::string clean = "chmod -R u+rwx " + quote(file) + " 2>/dev/null; rm -rf " + quote(file);
-    ASSERT_EQ(std::system(clean.c_str()), 0);
+    std::error_code failed;
+    fs::remove_all(file, failed);
+    ASSERT_FALSE(failed) << failed.message();
   }
 }
 
-TEST_F(gbafixrun, RefusesBadInputAndLeavesItAsItWas) { refuses(false); }
+TEST_F(GbafixRun, RefusesBadInputAndLeavesItAsItWas) { refuses(false); }
 
 // The system's own refusals need a user whom permissions bind; as root the program drops
 // to nobody for these.
-TEST_F(gbafixrun, RefusesWhatTheUserMayNotReadOrWrite) {
+TEST_F(GbafixRun, RefusesWhatTheUserMayNotReadOrWrite) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the program as nobody";
   refuses(true);
+}
+
+// Runs the program on main.gba with stdout on `fd` (the write end of a pipe, or a file)
+// and the default SIGPIPE, as a shell would start it; returns its wait status.
+int runwithstdout(const std::string& folder, int fd) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGPIPE, SIG_DFL);
+    int null = open("/dev/null", O_RDWR);
+    if (null < 0 || chdir(folder.c_str()) != 0) _exit(125);
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDERR_FILENO);
+    dup2(fd, STDOUT_FILENO);
+    execl(GBAFIX_PATH, GBAFIX_PATH, "main.gba", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+// The message is only a report: a full disk or a reader that has gone away changes
+// neither what is done to the image nor the exit status.
+TEST_F(GbafixRun, StatusDependsOnTheImageNotOnStdout) {
+  struct row {
+    const char* name;
+    bytes image;
+    bool closedpipe;  // else /dev/full
+    int status;
+  };
+  const row rows[] = {
+      {"good image, full disk", randombytes(0x400, 8), false, 0},
+      {"good image, closed pipe", randombytes(0x400, 9), true, 0},
+      {"short image, full disk", bytes(headersize - 1, 0), false, 1},
+      {"short image, closed pipe", bytes(headersize - 1, 0), true, 1},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    writefile(path("main.gba"), r.image);
+    int fd = -1, reader = -1;
+    if (r.closedpipe) {
+      int ends[2];
+      ASSERT_EQ(pipe(ends), 0);
+      reader = ends[0];
+      fd = ends[1];
+      close(reader);
+    } else {
+      fd = open("/dev/full", O_WRONLY);
+      ASSERT_GE(fd, 0);
+    }
+    int status = runwithstdout(folder.path().string(), fd);
+    close(fd);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), r.status);
+    EXPECT_EQ(readbytes(path("main.gba")), r.status == 0 ? fixed(r.image) : r.image);
+  }
+}
+
+// --help has nothing to do but write, so there a failed write is a failure.
+TEST_F(GbafixRun, HelpThatCannotBeWrittenFails) {
+  result r = run({"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("gbafix"), std::string::npos) << r.out;
+  int status = std::system((shellquote(GBAFIX_PATH) + " --help >/dev/full 2>/dev/null").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 }  // namespace

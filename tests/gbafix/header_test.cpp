@@ -3,23 +3,17 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "args.h"
 #include "header.h"
+#include "support/support.h"
 
 namespace {
 
 using bytes = std::vector<unsigned char>;
-
-bytes randombytes(std::size_t size, unsigned int seed) {
-  std::mt19937 random(seed);
-  bytes data(size);
-  for (auto& b : data) b = static_cast<unsigned char>(random());
-  return data;
-}
+using testsupport::randombytes;
 
 // What the BIOS checks: the bytes 0xA0..0xBD plus 0x19 sum to zero.
 bool complementholds(const bytes& image) {
@@ -33,20 +27,13 @@ std::string text(const bytes& image, std::size_t offset, std::size_t size) {
 }
 
 TEST(GbafixHeader, LogoHasThePublishedDigest) {
-  char path[] = "/tmp/gbafix-logo-XXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  FILE* file = fdopen(fd, "wb");
-  ASSERT_NE(file, nullptr);
-  ASSERT_EQ(std::fwrite(headerlogo, 1, logosize, file), logosize);
-  ASSERT_EQ(std::fclose(file), 0);
-  FILE* pipe = popen(("sha256sum " + std::string(path)).c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  char digest[65] = {};
-  ASSERT_EQ(std::fread(digest, 1, 64, pipe), 64u);
-  pclose(pipe);
-  std::remove(path);
-  EXPECT_STREQ(digest, "08a0153cfd6b0ea54b938f7d209933fa849da0d56f5a34c481060c9ff2fad818");
+  testsupport::tempfolder folder("quorvelgba-logo");
+  testsupport::writefile(folder / "logo", bytes(headerlogo, headerlogo + logosize));
+  testsupport::result r = testsupport::runpiped(
+      {{"sha256sum", (folder / "logo").string()}, {}, testsupport::cleanenvironment()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, 64),
+            "08a0153cfd6b0ea54b938f7d209933fa849da0d56f5a34c481060c9ff2fad818");
 }
 
 TEST(GbafixHeader, ZeroHeaderGetsLogoFixedByteAndComplement) {

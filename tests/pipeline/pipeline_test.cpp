@@ -1,14 +1,17 @@
 // QuorvelGBA tests - the whole run against the recording backend, one scenario per row.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "pipeline/stages.h"
+#include "pipeline/tool.h"
 #include "recorder.h"
+#include "support/support.h"
 
 namespace {
 
@@ -32,13 +35,27 @@ calls operator+(calls a, const calls& b) {
   return a;
 }
 
-// Clean-up, title, clearing, banner: the same in every run.
-calls opening() {
+// The clean-up, issued only when there is a main.c to build.
+calls cleanup() {
   return {
       quoted("run", "del *.gba>nul"),
       quoted("run", "del *.o>nul"),
       quoted("run", "del *.elf>nul"),
       quoted("run", "del *.sav>nul"),
+  };
+}
+
+// Without a main.c only the stale inputs of the later stages go.
+calls stalecleanup() {
+  return {
+      quoted("run", "del main.o>nul"),
+      quoted("run", "del main.elf>nul"),
+  };
+}
+
+// Title, clearing, banner: the same in every run.
+calls opening() {
+  return {
       quoted("title", "QuorvelGBA v1.9c"),
       quoted("run", "CLS"),
       "setcolor(0x6E)",
@@ -53,6 +70,9 @@ calls opening() {
       "empty",
   };
 }
+
+// A run with a main.c to build cleans up first.
+const calls cleaned = cleanup() + opening();
 
 calls announce(const char* text, const char* command) {
   return {"setcolor(0x09)", quoted("line", text), "setcolor(0x0C)", "sleep 3000",
@@ -117,93 +137,99 @@ std::vector<runcase> runcases() {
       {"success",
        {source},
        {{{compile, makesobject}, {link, makeself}, {image, makesrom}, {fixup, {0}}}},
-       opening() + compiling + compiled + linking + linked + imaging + imaged + closing(),
+       cleaned + compiling + compiled + linking + linked + imaging + imaged + closing(),
        0},
       {"gbafixalonefails",
        {source},
        {{{compile, makesobject}, {link, makeself}, {image, makesrom}, {fixup, fails}}},
-       opening() + compiling + compiled + linking + linked + imaging + imaged + closing(),
+       cleaned + compiling + compiled + linking + linked + imaging + imaged + closing(),
        1},
       {"nosource",
        {},
        {{{compile, fails}, {link, fails}, {image, fails}, {fixup, fails}}},
-       opening() + compiling + nosource + linking + noobject + imaging + noelf + closing(),
+       stalecleanup() + opening() + compiling + nosource + linking + noobject + imaging + noelf +
+           closing(),
        1},
       {"compileerrors",
        {source},
        {{{compile, fails}, {link, fails}, {image, fails}, {fixup, fails}}},
-       opening() + compiling + sourceerrors + linking + noobject + imaging + noelf + closing(),
+       cleaned + compiling + sourceerrors + linking + noobject + imaging + noelf + closing(),
        1},
       {"emptysourcecountspresent",
        {{"main.c", kind::empty}},
        {{{compile, fails}, {link, fails}, {image, fails}, {fixup, fails}}},
-       opening() + compiling + sourceerrors + linking + noobject + imaging + noelf + closing(),
+       cleaned + compiling + sourceerrors + linking + noobject + imaging + noelf + closing(),
        1},
       {"linkfails",
        {source},
        {{{compile, makesobject}, {link, fails}, {image, fails}, {fixup, fails}}},
-       opening() + compiling + compiled + linking + objecterrors + imaging + noelf + closing(),
+       cleaned + compiling + compiled + linking + objecterrors + imaging + noelf + closing(),
        1},
       {"imagefails",
        {source},
        {{{compile, makesobject}, {link, makeself}, {image, fails}, {fixup, fails}}},
-       opening() + compiling + compiled + linking + linked + imaging + elferrors + closing(),
+       cleaned + compiling + compiled + linking + linked + imaging + elferrors + closing(),
        1},
       // The fix-up finds the image a failed objcopy left behind and succeeds; the run has
       // still failed.
       {"imagefailsfixupruns",
        {source},
        {{{compile, makesobject}, {link, makeself}, {image, {1, "main.gba"}}, {fixup, {0}}}},
-       opening() + compiling + compiled + linking + linked + imaging + elferrors + closing(),
+       cleaned + compiling + compiled + linking + linked + imaging + elferrors + closing(),
        1},
       // A status is a failure whatever its value: cmd's 9009 for a missing compiler, -1 for
       // an interpreter that cannot start, a signal's 128 + N.
       {"toolchainmissing",
        {source},
        {{{compile, {9009}}, {link, {9009}}, {image, {9009}}, {fixup, {9009}}}},
-       opening() + compiling + sourceerrors + linking + noobject + imaging + noelf + closing(),
+       cleaned + compiling + sourceerrors + linking + noobject + imaging + noelf + closing(),
        1},
       {"linkerkilled",
        {source},
        {{{compile, makesobject}, {link, {128 + 9}}, {image, fails}, {fixup, fails}}},
-       opening() + compiling + compiled + linking + objecterrors + imaging + noelf + closing(),
+       cleaned + compiling + compiled + linking + objecterrors + imaging + noelf + closing(),
        1},
       // Without an interpreter every command fails, clean-up, clearing and prompts too; the
       // run goes on through all of it.
       {"nointerpreter",
        {source},
        {{}, -1},
-       opening() + compiling + sourceerrors + linking + noobject + imaging + noelf + closing(),
+       cleaned + compiling + sourceerrors + linking + noobject + imaging + noelf + closing(),
        1},
       // The clean-up never deletes a directory, so one named like a product stays; it is no
       // input a stage can read.
       {"directorynamedobject",
        {source, {"main.o", kind::directory}},
        {{{compile, fails}, {link, fails}, {image, fails}, {fixup, fails}}},
-       opening() + compiling + sourceerrors + linking + noobject + imaging + noelf + closing(),
+       cleaned + compiling + sourceerrors + linking + noobject + imaging + noelf + closing(),
        1},
       {"directorynamedelf",
        {source, {"main.elf", kind::directory}},
        {{{compile, makesobject}, {link, fails}, {image, fails}, {fixup, fails}}},
-       opening() + compiling + compiled + linking + objecterrors + imaging + noelf + closing(),
+       cleaned + compiling + compiled + linking + objecterrors + imaging + noelf + closing(),
        1},
       // A link to nothing cannot be opened, so the source is missing.
       {"danglingsourcelink",
        {{"main.c", kind::danglinglink}},
        {{{compile, fails}, {link, fails}, {image, fails}, {fixup, fails}}},
-       opening() + compiling + nosource + linking + noobject + imaging + noelf + closing(),
+       stalecleanup() + opening() + compiling + nosource + linking + noobject + imaging + noelf +
+           closing(),
+       1},
+      // Whether to clean up is the compile stage's own test: a directory is no source.
+      {"sourceisdirectory",
+       {{"main.c", kind::directory}},
+       {{{compile, fails}, {link, fails}, {image, fails}, {fixup, fails}}},
+       stalecleanup() + opening() + compiling + nosource + linking + noobject + imaging + noelf +
+           closing(),
        1},
   };
 }
 
-class run : public testing::TestWithParam<runcase> {
+class Run : public testing::TestWithParam<runcase> {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quorvelpipeline-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    home = fs::current_path();
-    fs::current_path(folder);
+    folder = std::make_unique<testsupport::tempfolder>("quorvelgba-pipeline");
+    inside = std::make_unique<testsupport::workingfolder>(folder->path());
     for (const entry& e : GetParam().folder) {
       switch (e.what) {
         case kind::file:
@@ -223,16 +249,15 @@ class run : public testing::TestWithParam<runcase> {
   }
 
   void TearDown() override {
-    fs::current_path(home);
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
+    inside.reset();
+    folder.reset();
   }
 
-  fs::path folder;
-  fs::path home;
+  std::unique_ptr<testsupport::tempfolder> folder;
+  std::unique_ptr<testsupport::workingfolder> inside;
 };
 
-TEST_P(run, transcript) {
+TEST_P(Run, Transcript) {
   const runcase& c = GetParam();
   record(c.commands);
   int status = runbuild();
@@ -240,9 +265,182 @@ TEST_P(run, transcript) {
   EXPECT_EQ(c.status, status);
 }
 
-INSTANTIATE_TEST_SUITE_P(scenarios, run, testing::ValuesIn(runcases()),
+INSTANTIATE_TEST_SUITE_P(Scenarios, Run, testing::ValuesIn(runcases()),
                          [](const testing::TestParamInfo<runcase>& info) {
                            return std::string(info.param.name);
                          });
+
+// The current folder moved to a fresh one for the life of the object.
+struct scratchfolder {
+  fs::path home = fs::current_path();
+  fs::path path;
+  scratchfolder() {
+    std::string pattern = (fs::temp_directory_path() / "quorveltool-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) {
+      path = pattern;
+      fs::current_path(path);
+    }
+  }
+  ~scratchfolder() {
+    fs::current_path(home);
+    std::error_code ignored;
+    if (!path.empty()) fs::remove_all(path, ignored);
+  }
+};
+
+// What a stream received, read back from the start.
+std::string readback(std::FILE* stream) {
+  std::string text;
+  std::rewind(stream);
+  for (int c; (c = std::fgetc(stream)) != EOF;) text += static_cast<char>(c);
+  return text;
+}
+
+struct argcase {
+  const char* name;
+  std::vector<const char*> argv;  // the program name first
+  int status;
+  std::string out;               // exact, or with `outhas` what it must mention
+  std::vector<std::string> outhas;
+  std::string err;
+};
+
+void PrintTo(const argcase& c, std::ostream* out) { *out << c.name; }
+
+const std::vector<std::string> usagementions = {
+    "Usage: quorvelgba", "main.c", "main.gba", "current folder", "*.gba", "*.sav", "*.o",
+    "*.elf", "Exit status", "QUORVELGBA_DRIVE_C", "NO_COLOR", "--version"};
+
+// Each of these answers at once: no console call, no command, so nothing deleted, titled,
+// cleared or built, whatever the folder holds.
+std::vector<argcase> argcases() {
+  return {
+      {"help", {"quorvelgba", "--help"}, 0, "", usagementions, ""},
+      {"h", {"quorvelgba", "-h"}, 0, "", usagementions, ""},
+      {"slashquestion", {"quorvelgba", "/?"}, 0, "", usagementions, ""},
+      {"version", {"quorvelgba", "--version"}, 0, "QuorvelGBA 1.9c\n", {}, ""},
+      {"unknown",
+       {"quorvelgba", "--force"},
+       2,
+       "",
+       {},
+       "QuorvelGBA: unknown argument '--force'; see quorvelgba --help\n"},
+      // A file name is no argument either, main.c included.
+      {"filename",
+       {"quorvelgba", "main.c"},
+       2,
+       "",
+       {},
+       "QuorvelGBA: unknown argument 'main.c'; see quorvelgba --help\n"},
+      {"empty",
+       {"quorvelgba", ""},
+       2,
+       "",
+       {},
+       "QuorvelGBA: unknown argument ''; see quorvelgba --help\n"},
+      // Case matters, as for every POSIX option.
+      {"uppercase",
+       {"quorvelgba", "--HELP"},
+       2,
+       "",
+       {},
+       "QuorvelGBA: unknown argument '--HELP'; see quorvelgba --help\n"},
+      // One argument at most, so that nothing is silently dropped.
+      {"helpandmore",
+       {"quorvelgba", "--help", "main.c"},
+       2,
+       "",
+       {},
+       "QuorvelGBA: unexpected argument 'main.c'; see quorvelgba --help\n"},
+      {"versionandhelp",
+       {"quorvelgba", "--version", "--help"},
+       2,
+       "",
+       {},
+       "QuorvelGBA: unexpected argument '--help'; see quorvelgba --help\n"},
+  };
+}
+
+class arguments : public testing::TestWithParam<argcase> {};
+
+TEST_P(arguments, answerwithoutrunning) {
+  const argcase& c = GetParam();
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  ASSERT_NE(err, nullptr);
+  record({{}, 0});
+  int status = runtool(static_cast<int>(c.argv.size()), c.argv.data(), out, err);
+  EXPECT_EQ(c.status, status);
+  EXPECT_EQ(calls{}, transcript());
+  std::string said = readback(out);
+  if (c.outhas.empty()) {
+    EXPECT_EQ(c.out, said);
+  } else {
+    for (const std::string& mention : c.outhas) {
+      EXPECT_NE(said.find(mention), std::string::npos) << "the usage lacks " << mention;
+    }
+  }
+  EXPECT_EQ(c.err, readback(err));
+  std::fclose(out);
+  std::fclose(err);
+}
+
+INSTANTIATE_TEST_SUITE_P(commandline, arguments, testing::ValuesIn(argcases()),
+                         [](const testing::TestParamInfo<argcase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// All that --help and --version do is write, so a full disk makes them fail, with a
+// message, and still nothing runs.
+TEST(tool, answerthatcannotbewrittenfails) {
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    std::FILE* full = std::fopen("/dev/full", "w");
+    std::FILE* err = std::tmpfile();
+    ASSERT_NE(full, nullptr);
+    ASSERT_NE(err, nullptr);
+    record({{}, 0});
+    const char* argv[] = {"quorvelgba", option};
+    EXPECT_EQ(1, runtool(2, argv, full, err));
+    EXPECT_EQ(calls{}, transcript());
+    EXPECT_NE(readback(err).find("cannot write to standard output"), std::string::npos);
+    std::fclose(full);
+    std::fclose(err);
+  }
+}
+
+// With no argument the console is prepared, the toolchain found and the folder held, in
+// that order and before anything is deleted; then comes the run.
+TEST(tool, noargumentsbuilds) {
+  scratchfolder folder;
+  ASSERT_FALSE(folder.path.empty());
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  const char* argv[] = {"/opt/q/bin/quorvelgba"};
+  record({{}, 1});
+  EXPECT_EQ(1, runtool(1, argv, out, out));
+  calls expected = calls{"start", quoted("toolchain", argv[0]), "lock"} + stalecleanup() +
+                   opening() + compiling + nosource + linking + noobject + imaging + noelf + closing();
+  EXPECT_EQ(expected, transcript());
+  EXPECT_EQ("", readback(out));
+  std::fclose(out);
+}
+
+// Where the toolchain cannot be found no command runs at all: no clean-up, no stage.
+TEST(tool, notoolchainstopsbeforeanything) {
+  scratchfolder folder;
+  ASSERT_FALSE(folder.path.empty());
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  std::ofstream("main.c") << "int main(void) { return 0; }\n";
+  const char* argv[] = {"quorvelgba"};
+  scenario none{{}, 0};
+  none.notoolchain = true;
+  record(none);
+  EXPECT_EQ(1, runtool(1, argv, out, out));
+  EXPECT_EQ((calls{"start", quoted("toolchain", "quorvelgba")}), transcript());
+  std::fclose(out);
+}
 
 }  // namespace

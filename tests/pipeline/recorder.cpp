@@ -49,3 +49,11 @@ int runcommand(const char* line) {
 void sleepms(unsigned int milliseconds) { calls.push_back("sleep " + std::to_string(milliseconds)); }
 
 void consolestart() { calls.emplace_back("start"); }
+
+bool findtoolchain(const char* argv0) {
+  std::string name = argv0 != nullptr ? argv0 : "(null)";
+  calls.push_back("toolchain \"" + name + "\"");
+  return !current.notoolchain;
+}
+
+void lockfolder() { calls.emplace_back("lock"); }

@@ -15,11 +15,12 @@ struct outcome {
 struct scenario {
   std::map<std::string, outcome> commands;  ///< by exact command line
   int fallback = 0;  ///< the status of every command not listed (clean-up, clearing, prompts)
+  bool notoolchain = false;  ///< findtoolchain fails, as where the program cannot find itself
 };
 
 /// Starts a fresh recording: empties the transcript and puts `s` in force.
 void record(const scenario& s);
 
 /// Every console call since record(), in order: `setcolor(0x6E)`, `line "..."`, `empty`,
-/// `title "..."`, `run "..."`, `sleep 3000`, `start`.
+/// `title "..."`, `run "..."`, `sleep 3000`, `start`, `toolchain "argv0"`, `lock`.
 const std::vector<std::string>& transcript();

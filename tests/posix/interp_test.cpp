@@ -3,56 +3,29 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "console/console.h"
 #include "console/interp-posix.h"
 #include "console/sgr-posix.h"
+#include "support/support.h"
 
-namespace fs = std::filesystem;
+using namespace testsupport;
 
 namespace {
 
 // A fresh folder that the test works in; the previous working folder comes back after.
-class tempfolder {
- public:
-  tempfolder() {
-    char name[] = "/tmp/quorvelgba-test-XXXXXX";
-    path_ = mkdtemp(name);
-    previous_ = fs::current_path();
-    fs::current_path(path_);
-  }
-  ~tempfolder() {
-    fs::current_path(previous_);
-    fs::remove_all(path_);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-  fs::path previous_;
+struct workfolder {
+  tempfolder folder{"quorvelgba-interp"};
+  workingfolder inside{folder.path()};
+  const fs::path& path() const { return folder.path(); }
 };
-
-void writefile(const fs::path& path, const std::string& text, bool executable = false) {
-  if (path.has_parent_path()) fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-  if (executable) fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
-}
-
-std::string readfile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::set<std::string> entries(const fs::path& folder) {
   std::set<std::string> names;
@@ -60,24 +33,6 @@ std::set<std::string> entries(const fs::path& folder) {
     names.insert(entry.path().filename().string());
   }
   return names;
-}
-
-// Sends one standard stream to a file while `action` runs, and returns what it wrote.
-template <typename F>
-std::string capture(int fd, F action) {
-  std::fflush(nullptr);
-  char name[] = "/tmp/quorvelgba-capture-XXXXXX";
-  int file = mkstemp(name);
-  int saved = dup(fd);
-  dup2(file, fd);
-  action();
-  std::fflush(nullptr);
-  dup2(saved, fd);
-  close(saved);
-  close(file);
-  std::string text = readfile(name);
-  unlink(name);
-  return text;
 }
 
 }  // namespace
@@ -160,13 +115,22 @@ TEST(MapDrive, TurnsDrivePathsIntoHostPaths) {
 TEST(DriveFolder, FollowsTheSettingOrTheExecutable) {
   setenv("QUORVELGBA_DRIVE_C", "/somewhere/c", 1);
   EXPECT_EQ(drivecfolder(), "/somewhere/c");
+  EXPECT_TRUE(findtoolchain("quorvelgba"));
+  // A relative setting would be a folder in each project: no drive C, and no run.
+  setenv("QUORVELGBA_DRIVE_C", "c", 1);
+  EXPECT_EQ(drivecfolder(), "");
+  bool found = true;
+  std::string said = capture(2, [&] { found = findtoolchain("quorvelgba"); });
+  EXPECT_FALSE(found);
+  EXPECT_EQ(said, "QuorvelGBA: QUORVELGBA_DRIVE_C must name its folder from /, not 'c', which "
+                  "would be a folder inside each project\n");
   unsetenv("QUORVELGBA_DRIVE_C");
   fs::path exe = fs::read_symlink("/proc/self/exe");
   EXPECT_EQ(fs::path(drivecfolder()), exe.parent_path().parent_path() / "lib/quorvelgba/c");
 }
 
 TEST(Del, RemovesMatchingFilesAndLinksOnly) {
-  tempfolder folder;
+  workfolder folder;
   fs::path outside = folder.path() / "outside";
   writefile(outside / "target.o", "keep me");
   fs::create_directory(folder.path() / "work");
@@ -191,7 +155,7 @@ TEST(Del, RemovesMatchingFilesAndLinksOnly) {
 }
 
 TEST(Del, SaysWhenNothingMatchesAndNeverLeavesTheFolder) {
-  tempfolder folder;
+  workfolder folder;
   fs::create_directory("sub");
   writefile("sub/a.o", "x");
   std::string errors = capture(2, [] {
@@ -205,8 +169,109 @@ TEST(Del, SaysWhenNothingMatchesAndNeverLeavesTheFolder) {
   EXPECT_TRUE(fs::exists("sub/a.o"));
 }
 
+// cmd's del refuses a read-only file and goes on with the others. Read-only is the file's
+// own mode, whoever runs the test (root may delete anything); a link is judged by itself.
+TEST(Del, KeepsReadOnlyFilesAndSaysSo) {
+  workfolder folder;
+  fs::path outside = folder.path() / "outside";
+  writefile(outside / "locked.gba", "target");
+  fs::permissions(outside / "locked.gba", fs::perms::owner_read);
+  fs::create_directory(folder.path() / "work");
+  fs::current_path(folder.path() / "work");
+  struct row {
+    const char* name;
+    fs::perms mode;
+    bool kept;
+  };
+  const row rows[] = {
+      {"a.gba", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, true},
+      {"b.gba", fs::perms::owner_read | fs::perms::owner_write, false},
+      {"c.gba", fs::perms::none, true},
+      // Any write bit makes it writable, the owner's or not.
+      {"d.gba", fs::perms::owner_read | fs::perms::group_write, false},
+      {"e.gba", fs::perms::owner_exec, true},
+  };
+  for (const row& r : rows) {
+    writefile(r.name, r.name);
+    fs::permissions(r.name, r.mode);
+  }
+  fs::create_symlink(outside / "locked.gba", "link.gba");
+
+  std::string errors = capture(2, [] { EXPECT_EQ(interpret("del *.gba>nul"), 0); });
+
+  std::set<std::string> expected;
+  std::string said;
+  for (const row& r : rows) {
+    if (!r.kept) continue;
+    expected.insert(r.name);
+    EXPECT_EQ(readfile(r.name), r.name);
+    EXPECT_EQ(fs::status(r.name).permissions(), r.mode) << r.name;
+    said += (folder.path() / "work" / r.name).string() + "\nAccess is denied.\n";
+  }
+  EXPECT_EQ(entries("."), expected);
+  EXPECT_EQ(errors, said);
+  EXPECT_EQ(readfile(outside / "locked.gba"), "target");
+}
+
+// Where /proc cannot be read, the program is found by the name it was started by.
+TEST(FindExecutable, FallsBackFromProcToTheNameAndPath) {
+  workfolder folder;
+  const fs::path& root = folder.path();
+  writefile(root / "real/bin/quorvelgba", "tool", true);
+  writefile(root / "plain/quorvelgba", "not executable");
+  fs::create_directories(root / "dir/quorvelgba");
+  fs::create_directories(root / "links");
+  fs::create_symlink(root / "real/bin/quorvelgba", root / "links/quorvelgba");
+  // Found in the project folder only through a relative PATH entry.
+  writefile(root / "quorvelgba", "project's own", true);
+  fs::create_symlink("/opt/q/bin/quorvelgba", root / "exe");
+  const std::string real = (root / "real/bin/quorvelgba").string();
+  const std::string noproc = (root / "noproc").string();
+  const std::string plain = (root / "plain").string(), dir = (root / "dir").string(),
+                    links = (root / "links").string(), bin = (root / "real/bin").string();
+  struct row {
+    const char* why;
+    const char* argv0;
+    std::string path;
+    std::string procexe;
+    std::string found;
+  };
+  const row rows[] = {
+      {"proc wins", "quorvelgba", bin, (root / "exe").string(), "/opt/q/bin/quorvelgba"},
+      {"absolute name", real.c_str(), "", noproc, real},
+      {"relative name with a slash", "real/bin/quorvelgba", "", noproc, real},
+      {"through PATH, past what is no program", "quorvelgba",
+       "/nonexistent:" + plain + ":" + dir + ":" + bin, noproc, real},
+      {"through a link in PATH, resolved", "quorvelgba", links, noproc, real},
+      {"relative PATH entries are the project's", "quorvelgba", ":.:real/bin", noproc, ""},
+      {"not in PATH", "quorvelgba", "/nonexistent:" + plain, noproc, ""},
+      {"no PATH at all", "quorvelgba", "", noproc, ""},
+      {"a name that is not there", "./gone/quorvelgba", bin, noproc, ""},
+      {"no name", nullptr, bin, noproc, ""},
+      {"empty name", "", bin, noproc, ""},
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(findexecutable(r.argv0, r.path.c_str(), r.procexe.c_str()), r.found) << r.why;
+  }
+  EXPECT_EQ(findexecutable("quorvelgba", nullptr, noproc.c_str()), "");
+}
+
+// A drive with no folder behind it names no program: run as it stands, the drive path
+// would be a path into the project folder, which could supply its own "toolchain".
+TEST(RunProgram, UnmappedDrivePathNeverRunsFromTheProject) {
+  workfolder folder;
+  writefile("D:/devkitadv/bin/gcc", "#!/bin/sh\necho ran > ran.txt\n", true);
+  int status = 0;
+  std::string errors = capture(2, [&] { status = interpret("D:\\devkitadv\\bin\\gcc -c main.c"); });
+  EXPECT_EQ(status, 9009);
+  EXPECT_EQ(errors,
+            "'D:\\devkitadv\\bin\\gcc' is not recognized as an internal or external command, "
+            "operable program or batch file.\n");
+  EXPECT_FALSE(fs::exists("ran.txt"));
+}
+
 TEST(RunProgram, MapsDrivePathsAndReturnsTheStatus) {
-  tempfolder folder;
+  workfolder folder;
   fs::path drive = folder.path() / "drive";
   writefile(drive / "tools/show", "#!/bin/sh\nprintf '%s|' \"$@\" > args.txt\nexit 7\n", true);
   setenv("QUORVELGBA_DRIVE_C", drive.c_str(), 1);
@@ -217,7 +282,7 @@ TEST(RunProgram, MapsDrivePathsAndReturnsTheStatus) {
 }
 
 TEST(RunProgram, ReportsWhatCmdReportsForMissingAndKilledPrograms) {
-  tempfolder folder;
+  workfolder folder;
   fs::path drive = folder.path() / "drive";
   writefile(drive / "bin/crash", "#!/bin/sh\nkill -9 $$\n", true);
   writefile(drive / "bin/plain", "no shebang, not executable");
@@ -239,7 +304,7 @@ TEST(RunProgram, ReportsWhatCmdReportsForMissingAndKilledPrograms) {
 }
 
 TEST(RunProgram, NulRedirectionDiscardsOnlyWhatItNames) {
-  tempfolder folder;
+  workfolder folder;
   fs::path drive = folder.path() / "drive";
   writefile(drive / "talk", "#!/bin/sh\necho out\necho err >&2\n", true);
   setenv("QUORVELGBA_DRIVE_C", drive.c_str(), 1);

@@ -2,8 +2,8 @@
 //
 // gbarun [-c] [-f FRAMES] [-s SHOT.png] [-r ADDRESS]... IMAGE
 // Boots IMAGE as multiboot (as a cartridge with -c), runs FRAMES frames (default 30),
-// prints each halfword asked for with -r and the colours of a few pixels, and writes a
-// screenshot with -s.
+// prints each halfword asked for with -r, the messages of the debug log and the colours of
+// a few pixels, and writes a screenshot with -s.
 #include "gbarun.h"
 
 #include <cstdio>
@@ -48,6 +48,11 @@ int main(int argc, char** argv) {
   gba.frames(frames);
   for (uint32_t address : reads) {
     std::printf("%08x: %04x\n", address, gba.read16(address));
+  }
+  // What the program printed (stdout, stderr) to the emulator's debug log.
+  for (const debugmessage& m : gba.debuglog()) {
+    static const char* const names[] = {"fatal", "error", "warn", "info", "debug", "other"};
+    std::printf("log %s: %s\n", names[static_cast<int>(m.level)], m.text.c_str());
   }
   for (unsigned y = 0; y < gba.height(); y += 40) {
     for (unsigned x = 0; x < gba.width(); x += 40) {

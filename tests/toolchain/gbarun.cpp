@@ -3,8 +3,10 @@
 
 // flags.h fixes the layout of the core structures; it must precede every other mGBA header.
 #include <mgba/flags.h>
+#include <mgba/core/config.h>
 #include <mgba/core/core.h>
 #include <mgba/core/log.h>
+#include <mgba/internal/arm/arm.h>
 #include <mgba/internal/gba/gba.h>
 #include <mgba-util/vfs.h>
 
@@ -12,17 +14,51 @@
 
 #include <cstdarg>
 
+#include <cstdio>
+
 namespace {
 
-void quietlog(mLogger*, int, mLogLevel, const char*, va_list) {}
+// The image being run; mGBA's logger is one for the whole process.
+std::vector<debugmessage>* currentlog = nullptr;
 
-mLogger quietlogger = {quietlog, nullptr};
+loglevel levelof(mLogLevel level) {
+  switch (level) {
+    case mLOG_FATAL: return loglevel::fatal;
+    case mLOG_ERROR: return loglevel::error;
+    case mLOG_WARN: return loglevel::warn;
+    case mLOG_INFO: return loglevel::info;
+    case mLOG_DEBUG: return loglevel::debug;
+    default: return loglevel::other;
+  }
+}
+
+// Keeps what the program sends to the debug log ("GBA Debug"); mGBA's own messages about
+// unusual I/O accesses would go to stdout by default, and the tests read results, not those.
+void keepdebuglog(mLogger*, int category, mLogLevel level, const char* format, va_list args) {
+  if (!currentlog || std::string(mLogCategoryName(category)) != "GBA Debug") {
+    return;
+  }
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, args);
+  currentlog->push_back({levelof(level), text});
+}
+
+mLogger debuglogger = {keepdebuglog, nullptr};
+
+// The bus's halfword store, and one that drops the debug log's enable write.
+void (*busstore16)(ARMCore*, uint32_t, int16_t, int*) = nullptr;
+
+void storewithoutdebuglog(ARMCore* cpu, uint32_t address, int16_t value, int* cycles) {
+  if (address != 0x04FFF780) {
+    busstore16(cpu, address, value, cycles);
+  }
+}
 
 }  // namespace
 
 gbarun::gbarun(const std::string& path, bootmode mode) {
-  // mGBA logs every unusual I/O access to stdout by default; the tests read results, not logs.
-  mLogSetDefaultLogger(&quietlogger);
+  currentlog = &debuglog_;
+  mLogSetDefaultLogger(&debuglogger);
   mCore* core = mCoreFind(path.c_str());
   if (!core) {
     error_ = "mCoreFind: not a GBA image: " + path;
@@ -41,6 +77,7 @@ gbarun::gbarun(const std::string& path, bootmode mode) {
   VFile* vf = VFileOpen(path.c_str(), O_RDONLY);
   if (!vf) {
     error_ = "cannot open " + path;
+    mCoreConfigDeinit(&core->config);
     core->deinit(core);
     return;
   }
@@ -50,6 +87,7 @@ gbarun::gbarun(const std::string& path, bootmode mode) {
     error_ = std::string(mode == bootmode::multiboot ? "GBALoadMB" : "GBALoadROM") +
              " failed for " + path;
     vf->close(vf);
+    mCoreConfigDeinit(&core->config);
     core->deinit(core);
     return;
   }
@@ -58,7 +96,12 @@ gbarun::gbarun(const std::string& path, bootmode mode) {
 }
 
 gbarun::~gbarun() {
+  if (currentlog == &debuglog_) {
+    currentlog = nullptr;
+  }
   if (core_) {
+    // core->deinit leaves the configuration that mCoreInitConfig made; it is freed here.
+    mCoreConfigDeinit(&core_->config);
     core_->deinit(core_);
   }
 }
@@ -110,4 +153,12 @@ uint32_t gbacolor(uint16_t bgr555) {
 
 bool samecolor(uint32_t a, uint32_t b) {
   return (a & 0xF8F8F8) == (b & 0xF8F8F8);
+}
+
+void gbarun::hidedebuglog() {
+  ARMCore* cpu = static_cast<GBA*>(core_->board)->cpu;
+  if (cpu->memory.store16 != storewithoutdebuglog) {
+    busstore16 = cpu->memory.store16;
+    cpu->memory.store16 = storewithoutdebuglog;
+  }
 }

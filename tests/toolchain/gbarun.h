@@ -8,6 +8,15 @@
 
 struct mCore;
 
+/// A level of the emulator's debug log, as a GBA program chooses it.
+enum class loglevel { fatal, error, warn, info, debug, other };
+
+/// One message that the program sent to the emulator's debug log.
+struct debugmessage {
+  loglevel level;
+  std::string text;
+};
+
 /// How an image is put into the emulated GBA.
 enum class bootmode {
   multiboot,  ///< loaded into EWRAM at 0x02000000, as after a multiboot transfer
@@ -48,6 +57,11 @@ public:
   unsigned height() const { return height_; }
   /// Writes the last frame to `path` as a PNG; false if that failed.
   bool screenshot(const std::string& path);
+  /// The messages the program sent to the debug log so far, in order.
+  const std::vector<debugmessage>& debuglog() const { return debuglog_; }
+  /// From now on the GBA behaves like hardware without the debug log: the write that
+  /// enables it goes nowhere, so the log never answers.
+  void hidedebuglog();
 
 private:
   mCore* core_ = nullptr;
@@ -55,6 +69,7 @@ private:
   unsigned width_ = 0;
   unsigned height_ = 0;
   std::vector<uint32_t> video_;
+  std::vector<debugmessage> debuglog_;
 };
 
 /// The colour a GBA 15-bit BGR value shows as in pixel(), with the top three bits of each

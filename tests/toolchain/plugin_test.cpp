@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -318,6 +319,11 @@ std::string gcc(const fs::path& dir, const std::string& args, int* status) {
                  status);
 }
 
+std::string readtext(const fs::path& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 void writefile(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream(path) << text;
@@ -574,32 +580,43 @@ TEST(linklimits, aprogramtoobigforitsmemorysayswhich) {
 }
 
 // A multiboot transfer sends 16-byte blocks: the image is filled up to the next multiple of
-// 16, and no further, whatever its size.
+// 16, and no further, whatever its size and whatever section ends it (read-only data, the
+// IWRAM section, thread-local data, the C library's).
 TEST(multibootpadding, imagesendonasixteenbyteboundary) {
+  std::vector<std::pair<std::string, std::string>> programs;
+  for (int bytes : {4, 8, 12, 16}) {
+    programs.push_back({std::to_string(bytes) + " bytes of read-only data",
+                        "const char tail[" + std::to_string(bytes) +
+                            "] = { 1 };\nint main(void) { volatile int i = 0; return tail[i]; }\n"});
+  }
+  programs.push_back({"thread-local data", "_Thread_local int t[3] = { 5 };\n"
+                                           "int main(void) { volatile int i = 0; return t[i]; }\n"});
+  programs.push_back({"IWRAM code", "__attribute__((section(\".iwram\"))) int f(int x) { return x; }\n"
+                                    "int main(void) { return f(3); }\n"});
+  programs.push_back({"the features program",
+                      readtext(fs::path(QUORVELGBA_FIXTURES) / "features" / "main.c")});
   std::set<uintmax_t> residues;
-  for (int bytes : {1, 4, 8, 12, 16}) {
-    std::string source = "const char tail[" + std::to_string(bytes) +
-                         "] = { 1 };\nint main(void) { return tail[0]; }\n";
+  for (const auto& [name, source] : programs) {
     int status = -1;
     fs::path dir;
     std::string out = link(source, true, &status, &dir);
-    ASSERT_EQ(status, 0) << out;
+    ASSERT_EQ(status, 0) << name << "\n" << out;
     uintmax_t size = fs::file_size(dir / "main.gba");
-    EXPECT_EQ(size % 16, 0u) << bytes << " bytes: " << size;
+    EXPECT_EQ(size % 16, 0u) << name << ": " << size << " bytes";
     std::string sections = capture("arm-none-eabi-size -A " + quoted((dir / "main.elf").string()));
     std::istringstream lines(sections);
-    std::string name;
-    uintmax_t padding = 0, unpadded = 0;
-    while (lines >> name) {
-      if (name == ".pad" && lines >> padding) {
-        unpadded = size - padding;
+    std::string section;
+    uintmax_t padding = 16;
+    while (lines >> section) {
+      if (section == ".pad") {
+        lines >> padding;
       }
       lines.ignore(1 << 20, '\n');
     }
-    EXPECT_LT(padding, 16u) << bytes << " bytes\n" << sections;
-    residues.insert(unpadded % 16);
+    EXPECT_LT(padding, 16u) << name << "\n" << sections;
+    residues.insert((size - padding) % 16);
   }
-  // The five programs end at different places within a block.
+  // The programs end at different places within a block.
   EXPECT_GE(residues.size(), 3u);
 }
 

@@ -19,11 +19,14 @@ fail() {
 }
 
 # The same project folder for both tools: old products of every kind, among files that
-# must survive the clean-up.
+# must survive the clean-up. Without a main.c nothing is deleted, so there are no old
+# main.* products for the later stages to pick up.
 makeproject() {
   rm -rf "$1"
   mkdir -p "$1/sub"
-  for old in a.o b.elf x.sav old.gba main.o main.elf main.gba sub/old.gba; do
+  olds="a.o b.elf x.sav old.gba sub/old.gba"
+  [ "$SCENARIO" = nomain ] || olds="$olds main.o main.elf main.gba"
+  for old in $olds; do
     echo "old $old" > "$1/$old"
   done
   echo keep > "$1/keep.txt"
@@ -70,7 +73,7 @@ case $SCENARIO in
   success)
     status=0
     expect=("No errors were found. In the process, an .O file was created."
-            $'ELF Built! \x02' $'ROM Built! \x02' "ROM fixed!")
+            $'ELF Built! \x02' $'ROM Built! \x02' "gbafix: main.gba header fixed")
     ;;
   nomain)
     status=1
@@ -80,7 +83,7 @@ case $SCENARIO in
     ;;
   broken)
     status=1
-    expect=("main.c:1: error: FAKE_COMPILE_ERROR" "Errors were found. The list is above."
+    expect=("main.c:2: error: FAKE_COMPILE_ERROR" "Errors were found. The list is above."
             "The main.o file doesn't exist. Failed to make the main.elf file.")
     ;;
 esac
@@ -93,7 +96,11 @@ for side in posix wine; do
   [ "$got" = "$status" ] || fail "$side exit status $got, expected $status"
   dir="$run/$side"
   for old in a.o b.elf x.sav old.gba; do
-    [ ! -e "$dir/$old" ] || fail "$side: the clean-up left $old"
+    if [ $SCENARIO = nomain ]; then
+      [ -f "$dir/$old" ] || fail "$side: $old deleted, though there is no main.c to build"
+    else
+      [ ! -e "$dir/$old" ] || fail "$side: the clean-up left $old"
+    fi
   done
   for kept in keep.txt notes.gb main.c.txt sub/old.gba; do
     [ -f "$dir/$kept" ] || fail "$side: the clean-up removed $kept"
@@ -108,7 +115,8 @@ for side in posix wine; do
 done
 if [ $SCENARIO = success ]; then
   # The image went through all four tools, in order, from this main.c.
-  printf 'objcopy\ngcc -o\ngcc -c\nint main(void) { return 0; }\nmultiboot\ngbafix\n' \
+  printf 'fake rom\nfake elf\nfake object\nint main(void) { return 0; }\n%s\n%s\n' \
+    'fake multiboot object' 'header fixed' \
     > "$run/expected.gba"
   for side in posix wine; do
     cmp -s "$run/expected.gba" "$run/$side/main.gba" || fail "$side: main.gba is not the chain"

@@ -76,23 +76,35 @@ start:
 	msr	cpsr_c, #0x1f		@ system mode, IRQ unmasked
 	ldr	sp, =__sp_usr
 
-	@ Clear .bss.
-	ldr	r0, =__bss_start
+	@ Clear .bss and the zeroed part of the thread-local block (.tbss, just below it).
+	ldr	r0, =__tbss_start
 	ldr	r1, =__bss_end
 	mov	r2, #0
 1:	cmp	r0, r1
 	strlo	r2, [r0], #4
 	blo	1b
 
-	@ Copy initialised data and the IWRAM section from where the image holds them.
+	@ Copy initialised data, the initialised thread-local data and the IWRAM section from
+	@ where the image holds them.
 	ldr	r0, =__data_lma
 	ldr	r1, =__data_start
 	ldr	r2, =__data_end
+	bl	copywords
+	ldr	r0, =__tdata_source
+	ldr	r1, =__tdata_start
+	ldr	r2, =__tdata_end
 	bl	copywords
 	ldr	r0, =__iwram_lma
 	ldr	r1, =__iwram_start
 	ldr	r2, =__iwram_end
 	bl	copywords
+
+	@ The thread pointer of the one thread: errno and the library's other thread-local
+	@ variables are found through it (__aeabi_read_tp, ARMv4T has no register for it).
+	ldr	r0, =__tls_base
+	ldr	r3, =_set_tls
+	mov	lr, pc
+	bx	r3
 
 	@ Constructors of the C library and the program, then main(0, 0).
 	ldr	r3, =__libc_init_array
@@ -122,47 +134,8 @@ copywords:
 	bx	lr
 	.size	copywords, . - copywords
 
-@ newlib's __libc_init_array and __libc_fini_array call these; the program's own
-@ constructors come from .init_array instead.
-	.text
-	.align	2
-	.global	_init
-	.type	_init, %function
-_init:
-	bx	lr
-	.size	_init, . - _init
-	.global	_fini
-	.type	_fini, %function
-_fini:
-	bx	lr
-	.size	_fini, . - _fini
-
-@ void *_sbrk(ptrdiff_t increment): the heap for malloc runs from the end of .bss to
-@ __heap_limit (the end of EWRAM); past that it returns (void *) -1, so malloc returns NULL
-@ instead of handing out memory that does not exist.
-	.global	_sbrk
-	.type	_sbrk, %function
-_sbrk:
-	ldr	r1, =heaptop
-	ldr	r2, [r1]
-	cmp	r2, #0
-	ldreq	r2, =__heap_start
-	add	r3, r2, r0
-	ldr	r12, =__heap_limit
-	cmp	r3, r12
-	mvnhi	r0, #0
-	bxhi	lr
-	str	r3, [r1]
-	mov	r0, r2
-	bx	lr
-	.size	_sbrk, . - _sbrk
 	.ltorg
 
 @ Empty, but with contents: the linker script's .pad section, which fills the image up to a
 @ multiple of 16 bytes, takes its type from it.
 	.section .gba_pad, "a", %progbits
-
-	.bss
-	.align	2
-heaptop:
-	.space	4

@@ -15,7 +15,7 @@ support=$root/lib/gba
 cc=${QUORVELGBA_ARM_GCC:-arm-none-eabi-gcc}
 if ! command -v "$cc" >/dev/null 2>&1; then
   echo "gcc: cannot run $cc: install the Debian packages gcc-arm-none-eabi," \
-    "binutils-arm-none-eabi and libnewlib-arm-none-eabi" >&2
+    "binutils-arm-none-eabi and picolibc-arm-none-eabi" >&2
   exit 127
 fi
 
@@ -62,11 +62,15 @@ done
 set -- -mcpu=arm7tdmi -mthumb-interwork -fdiagnostics-color=never \
   "-fplugin=$support/gbaplugin.so" -fcommon "$@"
 
+# The C library, picolibc, on every run: its headers when compiling, the library with the
+# toolchain's stdio streams (libgbasys) when linking; gba.specs says how.
+set -- --specs="$support/gba.specs" --gba-support="$support" "$@"
+
 if [ "$link" = yes ]; then
-  # Our own start-up code instead of newlib's crt0, newlib's libc with its system-call stubs
-  # (libnosys) and libgcc. One read-write-execute segment is what a GBA image is, so ld's
-  # warning about it says nothing here.
-  set -- -nostartfiles --specs=nosys.specs -Wl,--no-warn-rwx-segments "$@"
+  # Our own start-up code and linker script, no other start files (gba.specs has none).
+  # One read-write-execute segment is what a GBA image is, so ld's warning about it says
+  # nothing here.
+  set -- -Wl,--no-warn-rwx-segments "$@"
   if [ "$ownscript" = no ]; then
     if [ "$multiboot" = yes ]; then
       set -- -T "$support/gba_mb.ld" "$@"

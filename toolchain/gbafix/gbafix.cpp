@@ -1,5 +1,6 @@
 // gbafix - fixes the cartridge header of a GBA image file in place.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -179,6 +180,10 @@ int fixfile(const std::string& file, const headerfields& fields) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The message on stdout only reports; whether the image was fixed is the exit status. A
+  // full disk or a reader that went away (| head -1) must neither kill the program nor
+  // change that status, so a broken pipe is an ordinary write error, and those are ignored.
+  signal(SIGPIPE, SIG_IGN);
   gbafixargs args;
   std::string error;
   if (!parseargs(argc, argv, args, error)) {
@@ -191,10 +196,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (args.help) {
+    // The usage text is all that --help is for, so failing to write it is a failure.
     std::fputs(usage, stdout);
-    return 0;
+    return std::fflush(stdout) == 0 ? 0 : 1;
   }
-  int status = fixfile(args.file, args.fields);
-  if (std::fflush(stdout) != 0 && status == 0) status = 1;
-  return status;
+  return fixfile(args.file, args.fields);
 }

@@ -1,0 +1,130 @@
+// QuorvelGBA console - the POSIX terminal's escapes, and how a signal ends the run.
+#include "console/terminal-posix.h"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The only state of the process kept here, because a signal handler must reach it. Each
+// field is written before the handlers are installed, or is a sig_atomic_t.
+struct terminalstate {
+  bool decided = false;
+  escapes allowed = escapes::none;
+  bool hasmode = false;  // stdin is a terminal and `mode` is its mode at start
+  termios mode{};
+};
+terminalstate state;
+volatile sig_atomic_t commandgroup = 0;
+volatile sig_atomic_t passed = 0;
+
+constexpr int trapped[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+sigset_t trappedset() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : trapped) sigaddset(&set, sig);
+  return set;
+}
+
+void ontrapped(int sig) {
+  pid_t group = commandgroup;
+  if (group <= 0) endbysignal(sig);
+  // The command's own group gets the signal; the run ends once the command has.
+  int saved = errno;
+  passed = sig;
+  kill(-group, sig);
+  errno = saved;
+}
+
+}  // namespace
+
+void decideescapes() {
+  const char* term = std::getenv("TERM");
+  const char* nocolor = std::getenv("NO_COLOR");
+  if (isatty(STDOUT_FILENO) != 1 || term == nullptr || *term == '\0' ||
+      std::strcmp(term, "dumb") == 0) {
+    state.allowed = escapes::none;
+  } else if (nocolor != nullptr && *nocolor != '\0') {
+    state.allowed = escapes::nocolour;
+  } else {
+    state.allowed = escapes::all;
+  }
+  state.decided = true;
+}
+
+escapes terminalescapes() {
+  if (!state.decided) decideescapes();
+  return state.allowed;
+}
+
+void trapsignals() {
+  // A parent that ignores SIGCHLD (or sets SA_NOCLDWAIT) would have the children reaped
+  // behind waitpid's back, and every command would seem to fail.
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(SIGCHLD, &fallback, nullptr);
+  sigset_t unblock = trappedset();
+  sigaddset(&unblock, SIGCHLD);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+
+  if (!state.decided) decideescapes();
+  state.hasmode = isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &state.mode) == 0;
+
+  struct sigaction trap {};
+  trap.sa_handler = ontrapped;
+  // One handler at a time: a second signal waits until the first is passed on.
+  trap.sa_mask = trappedset();
+  trap.sa_flags = SA_RESTART;
+  for (int sig : trapped) {
+    struct sigaction inherited {};
+    if (sigaction(sig, nullptr, &inherited) != 0) continue;
+    // An ignored signal was ignored on purpose (nohup, a background job); the commands
+    // inherit that too.
+    if (inherited.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &trap, nullptr);
+  }
+}
+
+void holdsignals(bool hold) {
+  sigset_t set = trappedset();
+  sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+}
+
+void passsignalsto(pid_t group) {
+  if (group != 0) passed = 0;
+  commandgroup = group;
+}
+
+int passedsignal() { return passed; }
+
+void endbysignal(int sig) {
+  // Only calls that are safe in a signal handler. The terminal's mode is set only from the
+  // foreground: from the background, tcsetattr would stop the process instead.
+  if (state.hasmode && tcgetpgrp(STDIN_FILENO) == getpgrp()) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &state.mode);
+  }
+  if (state.allowed == escapes::all) {
+    static const char reset[] = "\x1b[0m";
+    if (write(STDOUT_FILENO, reset, sizeof reset - 1) < 0) {
+      // Nothing to do about it: the run is ending.
+    }
+  }
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(sig, &fallback, nullptr);
+  // Inside the handler the signal is blocked: raised, it is delivered once let in.
+  raise(sig);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  _exit(128 + sig);
+}

@@ -1,0 +1,151 @@
+// QuorvelGBA tests - the real tool builds test programs through drive C and the images boot
+// in mGBA, as multiboot and as cartridge images; programs that do not build show the
+// toolchain's text and the diagnosis.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gbarun.h"
+#include "support/support.h"
+#include "toolchaintest.h"
+
+using namespace testsupport;
+using namespace toolchaintest;
+
+namespace {
+
+TEST(Boot, FeaturesWorkInBothModes) {
+  fs::path image = buildok("features");
+  for (bootmode mode : bothmodes) {
+    auto gba = boot(image, mode);
+    if (!gba->ok()) {
+      continue;
+    }
+    gba->frames(10);
+    expectfeatures(*gba, modename(mode));
+  }
+}
+
+TEST(Boot, OldStyleCodeKeepsItsStores) {
+  fs::path image = buildok("oldstyle");
+  auto vram = [](unsigned x, unsigned y) { return 0x06000000 + 2 * (y * 240 + x); };
+  const uint16_t stripe[8] = {0x001F, 0x03E0, 0x7C00, 0x03FF, 0x7FE0, 0x7C1F, 0x7FFF, 0x3DEF};
+  for (bootmode mode : bothmodes) {
+    auto gba = boot(image, mode);
+    if (!gba->ok()) {
+      continue;
+    }
+    gba->frames(10);
+    const char* how = modename(mode);
+    // The display mode set before everything else.
+    EXPECT_EQ(gba->read16(0x04000000), 0x0403) << how;
+    // Pixels plotted through an implicitly declared function.
+    EXPECT_EQ(gba->read16(vram(5, 10)), green) << how;
+    EXPECT_TRUE(samecolor(gba->pixel(5, 10), gbacolor(green))) << how;
+    for (unsigned i = 0; i < 8; ++i) {
+      // Copied by DMA through plain register macros.
+      EXPECT_EQ(gba->read16(vram(i, 20)), stripe[i]) << how << " DMA " << i;
+      // Copied by a loop to a halfword-aligned destination.
+      if (i < 7) {
+        EXPECT_EQ(gba->read16(vram(1 + i, 30)), stripe[i]) << how << " loop " << i;
+      }
+    }
+    // Written over and over by the endless loop.
+    uint16_t before = gba->read16(vram(0, 40));
+    gba->frames(1);
+    EXPECT_NE(gba->read16(vram(0, 40)), before) << how;
+  }
+}
+
+TEST(Boot, VblankInterruptCountsFrames) {
+  fs::path image = buildok("vblank");
+  for (bootmode mode : bothmodes) {
+    auto gba = boot(image, mode);
+    if (!gba->ok()) {
+      continue;
+    }
+    auto count = [&] { return gba->read16(0x06000000) | uint32_t(gba->read16(0x06000002)) << 16; };
+    gba->frames(10);
+    uint32_t first = count();
+    gba->frames(30);
+    uint32_t second = count();
+    EXPECT_GE(first, 5u) << modename(mode);
+    EXPECT_NEAR(double(second - first), 30.0, 1.0) << modename(mode);
+    EXPECT_TRUE(samecolor(gba->pixel(second % 240, 100), gbacolor(green))) << modename(mode);
+  }
+}
+
+struct failcase {
+  const char* fixture;
+  std::vector<std::string> output;  // in this order
+  bool object;                      // whether main.o is left
+};
+
+// Names the case in ctest's list instead of dumping its bytes.
+void PrintTo(const failcase& c, std::ostream* os) {
+  *os << c.fixture;
+}
+
+class BuildFailure : public ::testing::TestWithParam<failcase> {};
+
+TEST_P(BuildFailure, ShowsTheToolchainTextAndTheDiagnosis) {
+  const failcase& c = GetParam();
+  fs::path dir = fixture(c.fixture);
+  std::string out = runtool(dir);
+  EXPECT_TRUE(inorder(out, c.output));
+  EXPECT_EQ(fs::exists(dir / "main.o"), c.object);
+  EXPECT_FALSE(fs::exists(dir / "main.elf"));
+  EXPECT_FALSE(fs::exists(dir / "main.gba"));
+  EXPECT_TRUE(fs::exists(dir / "main.c"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, BuildFailure,
+    ::testing::Values(
+        failcase{"syntaxerror",
+                 {"main.c:4:", "error: expected expression", "Errors were found. The list is above.",
+                  "The main.o file doesn't exist. Failed to make the main.elf file.",
+                  "The main.elf file doesn't exist. Failed to make the main.elf file."},
+                 false},
+        failcase{"undefined",
+                 {"No errors were found. In the process, an .O file was created.",
+                  "undefined reference to `missingfunction'",
+                  "There are problems with main.o. Please fix your source code.",
+                  "The main.elf file doesn't exist. Failed to make the main.elf file."},
+                 true},
+        failcase{"toolarge",
+                 {"No errors were found. In the process, an .O file was created.",
+                  "The program does not fit in memory", "region `ewram' overflowed by",
+                  "There are problems with main.o. Please fix your source code.",
+                  "The main.elf file doesn't exist. Failed to make the main.elf file."},
+                 true}),
+    [](const ::testing::TestParamInfo<failcase>& info) { return std::string(info.param.fixture); });
+
+// The example project of the README builds, runs and is photographed for the README.
+TEST(Example, HelloBuildsAndShowsItsGreeting) {
+  fs::path dir = projectcopy(QUORVELGBA_EXAMPLE_HELLO);
+  std::string out = runtool(dir);
+  EXPECT_TRUE(inorder(out, {"ROM Built! \x02"})) << out;
+  auto gba = boot(dir / "main.gba", bootmode::multiboot);
+  if (!gba->ok()) {
+    return;
+  }
+  gba->frames(30);
+  // Background gradient at the top corner, the greeting's yellow across the middle.
+  EXPECT_TRUE(samecolor(gba->pixel(0, 0), gbacolor(0x2840)));
+  unsigned yellow = 0;
+  for (unsigned x = 0; x < 240; ++x) {
+    yellow += samecolor(gba->pixel(x, 70), gbacolor(0x33FF)) ? 1 : 0;
+  }
+  EXPECT_GE(yellow, 30u);
+  fs::path shot = QUORVELGBA_SCREENSHOT;
+  fs::create_directories(shot.parent_path());
+  ASSERT_TRUE(gba->screenshot(shot.string()));
+  std::vector<unsigned char> png = readbytes(shot);
+  ASSERT_GE(png.size(), 8u);
+  EXPECT_EQ(std::string(png.begin(), png.begin() + 8), "\x89PNG\r\n\x1a\n");
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// QuorvelGBA tests - what the devkitadv programs of drive C do when called directly: links
+// that choose the memory layout, uses that pass through to the cross gcc, old-style code.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gbarun.h"
+#include "support/support.h"
+#include "toolchaintest.h"
+
+using namespace testsupport;
+using namespace toolchaintest;
+
+namespace {
+
+// The driver's own links: without gba_multiboot.o a cartridge image that runs from
+// 0x08000000; with it, from Thumb code too (main is then Thumb, called from ARM start-up
+// code), a multiboot image.
+TEST(Driver, LinksChooseTheLayoutByTheStartupObject) {
+  struct {
+    const char* name;
+    std::vector<std::string> compile, link;
+    uint32_t entry;
+    std::vector<bootmode> modes;
+  } cases[] = {
+      {"cartridge layout", {"-O3", "-mthumb-interwork"}, {"-marm", "-mthumb-interwork"},
+       0x08000000, {bootmode::cartridge}},
+      {"Thumb multiboot", {"-O2", "-mthumb", "-mthumb-interwork"},
+       {"-mthumb", "-mthumb-interwork", multibootobj}, 0x02000000,
+       {bootmode::multiboot, bootmode::cartridge}},
+  };
+  const std::string gcc = devkit + "/bin/gcc";
+  for (const auto& c : cases) {
+    fs::path dir = fixture("features");
+    std::vector<std::string> compile = {gcc, "-c"}, link = {gcc};
+    compile.insert(compile.end(), c.compile.begin(), c.compile.end());
+    compile.push_back("main.c");
+    link.insert(link.end(), c.link.begin(), c.link.end());
+    link.insert(link.end(), {"-o", "main.elf", "main.o"});
+    int status = -1;
+    std::string out = devkitrun(
+        dir, {compile, link, {devkit + "/bin/objcopy", "-O", "binary", "main.elf", "main.gba"}},
+        &status);
+    ASSERT_EQ(status, 0) << c.name << "\n" << out;
+    std::vector<unsigned char> elf = readbytes(dir / "main.elf");
+    ASSERT_GE(elf.size(), 28u);
+    uint32_t entry = elf[24] | elf[25] << 8 | elf[26] << 16 | uint32_t(elf[27]) << 24;
+    EXPECT_EQ(entry, c.entry) << c.name;
+    expectvalidheader(readbytes(dir / "main.gba"));
+    for (bootmode mode : c.modes) {
+      auto gba = boot(dir / "main.gba", mode);
+      if (gba->ok()) {
+        gba->frames(10);
+        expectfeatures(*gba, (std::string(c.name) + ", " + modename(mode)).c_str());
+      }
+    }
+  }
+}
+
+// Other uses of gcc pass through as with any cross gcc, with the GBA's settings.
+TEST(Driver, NonLinkUsesPassThrough) {
+  fs::path dir = fixture("features");
+  struct {
+    std::vector<std::string> args;
+    std::string expect;
+  } cases[] = {
+      {{"-v"}, "gcc version 12"},
+      {{"--version"}, "arm-none-eabi-gcc"},
+      {{"-S", "-O2", "-o", "-", "main.c"}, "\t.cpu arm7tdmi\n"},
+      {{"-E", "main.c"}, "int main(void)"},
+      // Standard input is empty.
+      {{"-dM", "-E", "-"}, "#define __ARM_ARCH_4T__ 1"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv = {devkit + "/bin/gcc"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    int status = -1;
+    std::string out = devkitrun(dir, {argv}, &status);
+    EXPECT_EQ(status, 0) << c.args[0] << "\n" << out;
+    EXPECT_NE(out.find(c.expect), std::string::npos) << c.args[0] << "\n" << out;
+  }
+}
+
+// Old projects of several files define their globals in a shared header.
+TEST(Driver, TentativeDefinitionsInSharedHeadersLink) {
+  fs::path dir = fixture("syntaxerror");
+  writefile(dir / "globals.h", "int score;\n");
+  writefile(dir / "a.c", "#include \"globals.h\"\nvoid add(void) { score++; }\n");
+  writefile(dir / "b.c",
+            "#include \"globals.h\"\nvoid add(void);\nint main(void) { add(); return score; }\n");
+  int status = -1;
+  std::string out = devkitrun(
+      dir, {{devkit + "/bin/gcc", "-O3", "-o", "two.elf", "a.c", "b.c", multibootobj}}, &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(fs::exists(dir / "two.elf"));
+}
+
+// On a terminal the messages still carry no colour codes of their own: the console's
+// colour is the only one.
+TEST(Driver, NoColourCodesOnATerminal) {
+  fs::path dir = fixture("syntaxerror");
+  terminalrun r = runterminal(
+      command{{devkit + "/bin/gcc", "-c", "-O3", "-mthumb-interwork", "main.c"}, dir,
+              cleanenvironment()},
+      "", 0);
+  EXPECT_GT(r.status, 0);
+  EXPECT_NE(r.screen.find("error:"), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find('\x1b'), std::string::npos) << r.screen;
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// QuorvelGBA tests - what the toolchain tests share.
+#include "toolchaintest.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "logo.h"
+#include "support/support.h"
+
+namespace toolchaintest {
+
+using namespace testsupport;
+
+namespace {
+
+const std::string drivec = QUORVELGBA_DRIVE_C_DIR;
+
+// The logo every cartridge header must carry at 0x04.
+const unsigned char logo[] = {GBA_HEADER_LOGO};
+
+// The scratch folders of this test program, removed when it exits.
+std::vector<std::unique_ptr<tempfolder>> scratch;
+
+}  // namespace
+
+const std::string devkit = drivec + "/devkitadv";
+const std::string multibootobj =
+    devkit + "/lib/gcc-lib/arm-agb-elf/3.2.2/include/gba_multiboot.o";
+
+fs::path projectcopy(const fs::path& source) {
+  scratch.push_back(std::make_unique<tempfolder>("quorvelgba-toolchain"));
+  fs::copy(source, scratch.back()->path(), fs::copy_options::recursive);
+  return scratch.back()->path();
+}
+
+fs::path fixture(const std::string& name) {
+  return projectcopy(fs::path(QUORVELGBA_FIXTURES) / name);
+}
+
+std::string runtool(const fs::path& dir) {
+  command c = toolcommand(dir, drivec);
+  c.mergeerr = true;
+  return runpiped(c).out;
+}
+
+std::string devkitrun(const fs::path& dir, const std::vector<std::vector<std::string>>& steps,
+                      int* status) {
+  std::string out;
+  for (const std::vector<std::string>& argv : steps) {
+    result r = runpiped(command{argv, dir, cleanenvironment(), true});
+    out += r.out;
+    *status = r.status;
+    if (r.status != 0) break;
+  }
+  return out;
+}
+
+::testing::AssertionResult inorder(const std::string& text, const std::vector<std::string>& parts) {
+  size_t at = 0;
+  for (const std::string& part : parts) {
+    size_t found = text.find(part, at);
+    if (found == std::string::npos) {
+      return ::testing::AssertionFailure() << "missing \"" << part << "\" (in order) in:\n" << text;
+    }
+    at = found + part.size();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+void expectvalidheader(const std::vector<unsigned char>& image) {
+  ASSERT_GE(image.size(), 0xC0u);
+  // An ARM branch (condition "always", opcode 101, no link) at 0.
+  EXPECT_EQ(image[3], 0xEA);
+  EXPECT_TRUE(std::equal(std::begin(logo), std::end(logo), image.begin() + 4));
+  EXPECT_EQ(image[0xB2], 0x96);
+  unsigned sum = 0x19;
+  for (size_t i = 0xA0; i <= 0xBC; ++i) {
+    sum += image[i];
+  }
+  EXPECT_EQ(image[0xBD], static_cast<unsigned char>(-sum & 0xFF));
+  // A multiboot entry: another ARM branch at 0xC0.
+  EXPECT_EQ(image[0xC3], 0xEA);
+}
+
+fs::path buildok(const std::string& name) {
+  fs::path dir = fixture(name);
+  std::string out = runtool(dir);
+  EXPECT_TRUE(inorder(out, {"No errors were found. In the process, an .O file was created.",
+                            "ELF Built! \x02", "ROM Built! \x02"}));
+  EXPECT_EQ(out.find("Please fix"), std::string::npos) << out;
+  fs::path image = dir / "main.gba";
+  EXPECT_TRUE(fs::exists(image)) << out;
+  if (fs::exists(image)) {
+    expectvalidheader(readbytes(image));
+  }
+  return image;
+}
+
+std::unique_ptr<gbarun> boot(const fs::path& image, bootmode mode) {
+  auto gba = std::make_unique<gbarun>(image.string(), mode);
+  EXPECT_TRUE(gba->ok()) << gba->error();
+  if (gba->ok()) {
+    uint32_t loaded = mode == bootmode::multiboot
+                          ? static_cast<uint32_t>((fs::file_size(image) + 3) & ~uintmax_t(3))
+                          : 0;
+    gba->fill(0x02000000 + loaded, 0x02040000, 0xA5A5A5A5);
+    gba->fill(0x03000000, 0x03007E00, 0x5A5A5A5A);
+  }
+  return gba;
+}
+
+const bootmode bothmodes[2] = {bootmode::multiboot, bootmode::cartridge};
+
+const char* modename(bootmode mode) {
+  return mode == bootmode::multiboot ? "multiboot" : "cartridge";
+}
+
+void expectfeatures(gbarun& gba, const char* how) {
+  const char* checks[] = {".data", ".bss", "sprintf", "malloc", "memcpy", "division",
+                          "IWRAM code", "constructor"};
+  EXPECT_EQ(gba.read16(0x04000000), 0x0403) << how;
+  for (int i = 0; i < 8; ++i) {
+    unsigned x = 4 + i * 29 + 10, y = 18;
+    EXPECT_EQ(gba.read16(0x06000000 + 2 * (y * 240 + x)), green) << how << ": " << checks[i];
+    EXPECT_TRUE(samecolor(gba.pixel(x, y), gbacolor(green))) << how << ": " << checks[i];
+  }
+}
+
+}  // namespace toolchaintest

@@ -1,0 +1,59 @@
+// QuorvelGBA tests - what the toolchain tests share: projects to build, the drive C of this
+// build tree, header checks and booting an image in mGBA.
+#ifndef QUORVELGBA_TESTS_TOOLCHAINTEST_H
+#define QUORVELGBA_TESTS_TOOLCHAINTEST_H
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gbarun.h"
+
+namespace toolchaintest {
+
+namespace fs = std::filesystem;
+
+/// The devkitadv folder of this build tree's drive C.
+extern const std::string devkit;
+/// The multiboot start-up object the tool's link names.
+extern const std::string multibootobj;
+/// Green as a GBA colour, the colour the test programs draw a passed check in.
+constexpr uint16_t green = 0x03E0;
+/// The two ways an image boots.
+extern const bootmode bothmodes[2];
+
+/// A fresh folder holding a copy of `source` (a fixture or an example project); it goes
+/// when the test program exits.
+fs::path projectcopy(const fs::path& source);
+/// A fresh copy of the test program `name` of the fixtures folder.
+fs::path fixture(const std::string& name);
+
+/// The tool run in `dir` with no key to press and this build's drive C; what it and the
+/// toolchain wrote, in the order they wrote it.
+std::string runtool(const fs::path& dir);
+/// Runs devkitadv programs (bin/gcc, bin/objcopy) in `dir` one after the other, up to the
+/// first that fails; returns what they wrote and sets `status` to the last one's status.
+std::string devkitrun(const fs::path& dir, const std::vector<std::vector<std::string>>& steps,
+                      int* status);
+
+/// Whether `text` holds each of `parts` in this order.
+::testing::AssertionResult inorder(const std::string& text, const std::vector<std::string>& parts);
+/// Checks the cartridge header the BIOS checks, and the multiboot entry.
+void expectvalidheader(const std::vector<unsigned char>& image);
+/// Builds one fixture with the tool and checks the whole run succeeded; returns main.gba.
+fs::path buildok(const std::string& name);
+
+/// Boots `image` in `mode` with EWRAM (beyond a multiboot image) and IWRAM below the stacks
+/// full of garbage, so that start-up code that fails to clear or copy memory shows it.
+std::unique_ptr<gbarun> boot(const fs::path& image, bootmode mode);
+const char* modename(bootmode mode);
+/// Checks the eight squares the features program draws, one per check.
+void expectfeatures(gbarun& gba, const char* how);
+
+}  // namespace toolchaintest
+
+#endif

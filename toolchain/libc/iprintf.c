@@ -1,0 +1,39 @@
+/* QuorvelGBA toolchain - libgbasys: iprintf, fiprintf, viprintf and vfiprintf, the integer-only
+   printf names of old GBA code.
+   They take the formats of printf and scanf without floating point and use the C library's
+   integer-only formatter, so a program that calls only these carries no floating-point
+   conversion code. One file per group, so a program links only the group it calls. */
+#include <stdarg.h>
+#include <stdio.h>
+
+#include "stringstream.h"
+
+int vfiprintf(FILE *stream, const char *format, va_list ap)
+{
+	return __i_vfprintf(stream, format, ap);
+}
+
+int viprintf(const char *format, va_list ap)
+{
+	return __i_vfprintf(stdout, format, ap);
+}
+
+int iprintf(const char *format, ...)
+{
+	va_list ap;
+	int count;
+	va_start(ap, format);
+	count = __i_vfprintf(stdout, format, ap);
+	va_end(ap);
+	return count;
+}
+
+int fiprintf(FILE *stream, const char *format, ...)
+{
+	va_list ap;
+	int count;
+	va_start(ap, format);
+	count = __i_vfprintf(stream, format, ap);
+	va_end(ap);
+	return count;
+}

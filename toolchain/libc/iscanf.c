@@ -1,0 +1,39 @@
+/* QuorvelGBA toolchain - libgbasys: iscanf, fiscanf, viscanf and vfiscanf, the integer-only scanf
+   names of old GBA code.
+   They take the formats of printf and scanf without floating point and use the C library's
+   integer-only formatter, so a program that calls only these carries no floating-point
+   conversion code. One file per group, so a program links only the group it calls. */
+#include <stdarg.h>
+#include <stdio.h>
+
+#include "stringstream.h"
+
+int vfiscanf(FILE *stream, const char *format, va_list ap)
+{
+	return __i_vfscanf(stream, format, ap);
+}
+
+int viscanf(const char *format, va_list ap)
+{
+	return __i_vfscanf(stdin, format, ap);
+}
+
+int iscanf(const char *format, ...)
+{
+	va_list ap;
+	int count;
+	va_start(ap, format);
+	count = __i_vfscanf(stdin, format, ap);
+	va_end(ap);
+	return count;
+}
+
+int fiscanf(FILE *stream, const char *format, ...)
+{
+	va_list ap;
+	int count;
+	va_start(ap, format);
+	count = __i_vfscanf(stream, format, ap);
+	va_end(ap);
+	return count;
+}
