@@ -42,9 +42,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # The toolchain behind drive C runs on these, at least at the versions the tests ran on;
-# dpkg-shlibdeps adds the libraries the two host programs link.
+# dpkg-shlibdeps adds the libraries the two host programs link. The compiler plugin loads
+# only into the GCC release whose headers it was built against, hence the upper bound.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "gcc-arm-none-eabi (>= 15:12.2.rel1-1), binutils-arm-none-eabi (>= 2.40-2), picolibc-arm-none-eabi (>= 1.8-1)")
+  "gcc-arm-none-eabi (>= 15:12.2.rel1-1), gcc-arm-none-eabi (<< 15:12.2.rel2), binutils-arm-none-eabi (>= 2.40-2), picolibc-arm-none-eabi (>= 1.8-1)")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "mgba-qt")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 

@@ -5,8 +5,7 @@
 # programs' C library.
 run_packages=(cmake make g++ gcc-arm-none-eabi binutils-arm-none-eabi picolibc-arm-none-eabi)
 
-# The GCC plugin of the toolchain is built against the cross gcc's plugin headers, which
-# include gmp.h.
+# GMP's headers are needed to build the toolchain's compiler plugin against GCC's.
 run_packages+=(libgmp-dev)
 
 # scdoc renders the manual page at build time.

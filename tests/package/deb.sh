@@ -31,8 +31,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 echo "Depends: $depends"
 for pkg in gcc-arm-none-eabi binutils-arm-none-eabi picolibc-arm-none-eabi libc6 libstdc++6; do
-  entry=$(echo "$depends" | tr ',' '\n' | sed 's/^ *//' | grep "^$pkg\( \|$\)") ||
-    { fail "Depends lacks $pkg"; continue; }
+  entry=$(echo "$depends" | tr ',' '\n' | sed 's/^ *//' | grep "^$pkg\( \|$\)" |
+    grep -v '(<< ') || { fail "Depends lacks $pkg"; continue; }
   case $entry in
     *"(>= "*")") ;;
     *) fail "Depends has $entry, without a lower version bound"; continue ;;
@@ -45,6 +45,15 @@ for pkg in gcc-arm-none-eabi binutils-arm-none-eabi picolibc-arm-none-eabi libc6
     fail "$pkg is $have here, below the bound $bound"
   fi
 done
+
+# The compiler plugin is built for the one GCC release installed here: Depends holds gcc
+# below the next release, and what is installed is below that bound.
+upper=$(echo "$depends" | tr ',' '\n' | sed -n 's/^ *gcc-arm-none-eabi (<< \(.*\))$/\1/p')
+if [ -z "$upper" ]; then
+  fail "Depends has no upper bound for gcc-arm-none-eabi, which the plugin is built for"
+elif ! dpkg --compare-versions "$(dpkg-query -W -f='${Version}' gcc-arm-none-eabi)" lt "$upper"; then
+  fail "gcc-arm-none-eabi here is not below the bound $upper"
+fi
 
 # The files: the program, drive C with its executables, the manual page and the docs;
 # nothing else, nothing outside /usr, everything owned by root.

@@ -139,3 +139,4 @@ copywords:
 @ Empty, but with contents: the linker script's .pad section, which fills the image up to a
 @ multiple of 16 bytes, takes its type from it.
 	.section .gba_pad, "a", %progbits
+
