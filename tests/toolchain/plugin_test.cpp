@@ -191,12 +191,6 @@ std::string includesfound(gbarun& gba) {
                        "Colours.H next to the header"});
 }
 
-const bootmode bothmodes[] = {bootmode::multiboot, bootmode::cartridge};
-
-const char* modename(bootmode mode) {
-  return mode == bootmode::multiboot ? "multiboot" : "cartridge";
-}
-
 // Builds `name` with the tool and runs it in both modes; returns what went wrong, empty
 // when the build succeeded and the habit worked in both.
 std::string buildandrun(const habit& h, bool plugin) {
