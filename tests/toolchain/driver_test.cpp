@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,68 @@ TEST(Driver, NoColourCodesOnATerminal) {
   EXPECT_GT(r.status, 0);
   EXPECT_NE(r.screen.find("error:"), std::string::npos) << r.screen;
   EXPECT_EQ(r.screen.find('\x1b'), std::string::npos) << r.screen;
+}
+
+// The link drops what the libraries hold and the program does not use, and keeps all of
+// the program's own objects, referenced or not: a save-type marker that only emulators
+// and flash carts read, data, variables, functions of a second file, IWRAM code. With a
+// linker script of the program's own nothing is dropped, as that script may not keep them.
+TEST(Driver, LinksDropOnlyUnusedLibraryCode) {
+  const std::string program =
+      "#include <stdio.h>\n"
+      "const char savetype[] = \"FLASH1M_V103\";\n"
+      "int table[4] = {1, 2, 3, 4};\n"
+      "int counter;\n"
+      "int tentative;\n"
+      "__thread int perthread = 3;\n"
+      "__attribute__((section(\".iwram\"), long_call)) int fastunused(int x) { return x * 3; }\n"
+      "void helper(void) { counter++; }\n"
+      "int main(void) { char line[16]; siprintf(line, \"%d\", 42); return line[0]; }\n";
+  const std::vector<std::string> programnames = {"savetype", "table",      "counter",
+                                                 "tentative", "perthread", "fastunused",
+                                                 "helper",   "spare",      "siprintf"};
+  // siprintf's neighbours in the C library, which this program does not call.
+  const std::vector<std::string> unusedlibrary = {"sniprintf", "vsniprintf"};
+  struct {
+    const char* name;
+    std::vector<std::string> link;
+    bool dropsunused;
+  } cases[] = {
+      {"cartridge", {}, true},
+      {"multiboot", {multibootobj}, true},
+      {"own linker script",
+       {"-T", devkit + "/lib/gba/gba_cart.ld", devkit + "/lib/gba/gba_cart.o"},
+       false},
+  };
+  for (const auto& c : cases) {
+    fs::path dir = fixture("syntaxerror");
+    writefile(dir / "keep.c", program);
+    writefile(dir / "spare.c", "void spare(void) {}\n");
+    std::vector<std::string> link = {devkit + "/bin/gcc",      "-O2", "-ffunction-sections",
+                                     "-fdata-sections", "-o",  "keep.elf",
+                                     "keep.c",          "spare.c"};
+    link.insert(link.end(), c.link.begin(), c.link.end());
+    int status = -1;
+    std::string out = devkitrun(
+        dir,
+        {link, {devkit + "/bin/objcopy", "-O", "binary", "keep.elf", "keep.gba"}},
+        &status);
+    ASSERT_EQ(status, 0) << c.name << "\n" << out;
+    EXPECT_NE(readfile(dir / "keep.gba").find("FLASH1M_V103"), std::string::npos) << c.name;
+
+    std::istringstream lines(devkitrun(dir, {{QUORVELGBA_ARM_NM, "keep.elf"}}, &status));
+    ASSERT_EQ(status, 0) << c.name;
+    std::set<std::string> names;
+    for (std::string line; std::getline(lines, line);) {
+      names.insert(line.substr(line.rfind(' ') + 1));
+    }
+    for (const std::string& name : programnames) {
+      EXPECT_EQ(names.count(name), 1u) << c.name << ": " << name << " is missing";
+    }
+    for (const std::string& name : unusedlibrary) {
+      EXPECT_EQ(names.count(name), c.dropsunused ? 0u : 1u) << c.name << ": " << name;
+    }
+  }
 }
 
 }  // namespace
