@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
+#include <cstring>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,20 @@ using namespace testsupport;
 using namespace toolchaintest;
 
 namespace {
+
+// The addresses of the symbols of `elf` in `dir`, by arm-none-eabi-nm.
+std::map<std::string, uint32_t> symboltable(const fs::path& dir, const std::string& elf) {
+  int status = -1;
+  std::istringstream lines(devkitrun(dir, {{QUORVELGBA_ARM_NM, elf}}, &status));
+  EXPECT_EQ(status, 0) << "nm " << elf;
+  std::map<std::string, uint32_t> table;
+  std::string value, type, name;
+  // "ADDRESS TYPE NAME"; the program's links leave nothing undefined.
+  while (lines >> value >> type >> name) {
+    table[name] = static_cast<uint32_t>(std::stoul(value, nullptr, 16));
+  }
+  return table;
+}
 
 // The driver's own links: without gba_multiboot.o a cartridge image that runs from
 // 0x08000000; with it, from Thumb code too (main is then Thumb, called from ARM start-up
@@ -159,17 +174,89 @@ TEST(Driver, LinksDropOnlyUnusedLibraryCode) {
     ASSERT_EQ(status, 0) << c.name << "\n" << out;
     EXPECT_NE(readfile(dir / "keep.gba").find("FLASH1M_V103"), std::string::npos) << c.name;
 
-    std::istringstream lines(devkitrun(dir, {{QUORVELGBA_ARM_NM, "keep.elf"}}, &status));
-    ASSERT_EQ(status, 0) << c.name;
-    std::set<std::string> names;
-    for (std::string line; std::getline(lines, line);) {
-      names.insert(line.substr(line.rfind(' ') + 1));
-    }
+    auto names = symboltable(dir, "keep.elf");
     for (const std::string& name : programnames) {
       EXPECT_EQ(names.count(name), 1u) << c.name << ": " << name << " is missing";
     }
     for (const std::string& name : unusedlibrary) {
       EXPECT_EQ(names.count(name), c.dropsunused ? 0u : 1u) << c.name << ": " << name;
+    }
+  }
+}
+
+// A float passed on as a double (to printf, above all) is converted by the toolchain's own
+// small routine, unless the program does double arithmetic: then libgcc's, which comes with
+// it. Either way the conversion is exact in the emulator, ARM code calling it, and the
+// link has one of them.
+TEST(Driver, FloatToDoubleWithAndWithoutDoubleArithmetic) {
+  const uint32_t inputs[] = {0x00000000, 0x80000000, 0x00000001, 0x807FFFFF, 0x00400000,
+                             0x00800000, 0x3F800000, 0xC0490FDB, 0x7F7FFFFF, 0x7F800000,
+                             0xFF800000, 0x7FC00000, 0x7F800001, 0xFFA00005};
+  std::string program =
+      "volatile unsigned in[] = {";
+  for (uint32_t bits : inputs) {
+    program += std::to_string(bits) + "u, ";
+  }
+  program +=
+      "};\n"
+      "volatile double out[sizeof in / sizeof in[0]];\n"
+      "volatile double sum;\n"
+      "volatile int finished;\n"
+      "int main(void) {\n"
+      "  unsigned i;\n"
+      "  for (i = 0; i < sizeof in / sizeof in[0]; i++) {\n"
+      "    union { unsigned bits; float value; } v = {in[i]};\n"
+      "    out[i] = v.value;\n"
+      "  }\n"
+      "#ifdef ADD\n"
+      "  sum = out[6] + out[7];\n"
+      "#endif\n"
+      "  finished = 1;\n"
+      "  for (;;) ;\n"
+      "}\n";
+  struct {
+    const char* name;
+    std::vector<std::string> flags;
+    bool libgcc;
+  } cases[] = {
+      {"floats only", {}, false},
+      {"double arithmetic", {"-DADD"}, true},
+  };
+  for (const auto& c : cases) {
+    fs::path dir = fixture("syntaxerror");
+    writefile(dir / "convert.c", program);
+    std::vector<std::string> link = {devkit + "/bin/gcc", "-O2", "-mthumb-interwork", "-o",
+                                     "convert.elf", "convert.c"};
+    link.insert(link.end(), c.flags.begin(), c.flags.end());
+    int status = -1;
+    std::string out = devkitrun(
+        dir, {link, {devkit + "/bin/objcopy", "-O", "binary", "convert.elf", "convert.gba"}},
+        &status);
+    ASSERT_EQ(status, 0) << c.name << "\n" << out;
+    auto table = symboltable(dir, "convert.elf");
+    ASSERT_EQ(table.count("__aeabi_f2d"), 1u) << c.name;
+    // libgcc's conversion has a second name, the toolchain's has not.
+    EXPECT_EQ(table.count("__extendsfdf2") == 1 &&
+                  table["__extendsfdf2"] == table["__aeabi_f2d"],
+              c.libgcc)
+        << c.name;
+    EXPECT_EQ(table.count("__aeabi_dadd"), c.libgcc ? 1u : 0u) << c.name;
+
+    auto gba = boot(dir / "convert.gba", bootmode::cartridge);
+    ASSERT_TRUE(gba->ok()) << gba->error();
+    for (int frame = 0; frame < 60 && gba->read32(table["finished"]) != 1; frame += 5) {
+      gba->frames(5);
+    }
+    ASSERT_EQ(gba->read32(table["finished"]), 1u) << c.name << ": the program did not finish";
+    for (size_t i = 0; i < sizeof inputs / sizeof inputs[0]; i++) {
+      float value;
+      std::memcpy(&value, &inputs[i], sizeof value);
+      double converted = value;
+      uint64_t expected;
+      std::memcpy(&expected, &converted, sizeof expected);
+      uint32_t at = table["out"] + static_cast<uint32_t>(8 * i);
+      uint64_t got = gba->read32(at) | uint64_t(gba->read32(at + 4)) << 32;
+      EXPECT_EQ(got, expected) << c.name << ": float 0x" << std::hex << inputs[i];
     }
   }
 }
