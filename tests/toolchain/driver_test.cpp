@@ -18,16 +18,23 @@ using namespace toolchaintest;
 
 namespace {
 
-// The addresses of the symbols of `elf` in `dir`, by arm-none-eabi-nm.
-std::map<std::string, uint32_t> symboltable(const fs::path& dir, const std::string& elf) {
+// A symbol as nm shows it: its address and its kind (T code, R read-only data, D data,
+// B zeroed data).
+struct symbol {
+  uint32_t address;
+  char type;
+};
+
+// The symbols of `elf` in `dir`, by arm-none-eabi-nm.
+std::map<std::string, symbol> symboltable(const fs::path& dir, const std::string& elf) {
   int status = -1;
   std::istringstream lines(devkitrun(dir, {{QUORVELGBA_ARM_NM, elf}}, &status));
   EXPECT_EQ(status, 0) << "nm " << elf;
-  std::map<std::string, uint32_t> table;
+  std::map<std::string, symbol> table;
   std::string value, type, name;
   // "ADDRESS TYPE NAME"; the program's links leave nothing undefined.
   while (lines >> value >> type >> name) {
-    table[name] = static_cast<uint32_t>(std::stoul(value, nullptr, 16));
+    table[name] = {static_cast<uint32_t>(std::stoul(value, nullptr, 16)), type[0]};
   }
   return table;
 }
@@ -128,13 +135,15 @@ TEST(Driver, NoColourCodesOnATerminal) {
 }
 
 // The link drops what the libraries hold and the program does not use, and keeps all of
-// the program's own objects, referenced or not: a save-type marker that only emulators
-// and flash carts read, data, variables, functions of a second file, IWRAM code. With a
-// linker script of the program's own nothing is dropped, as that script may not keep them.
+// the program's own objects, referenced or not, each in its kind of memory: save-type
+// markers that only emulators and flash carts read (one in a section of its own name),
+// data, variables, functions of a second file, IWRAM code. With a linker script of the
+// program's own nothing is dropped, as that script may not keep them.
 TEST(Driver, LinksDropOnlyUnusedLibraryCode) {
   const std::string program =
       "#include <stdio.h>\n"
       "const char savetype[] = \"FLASH1M_V103\";\n"
+      "const char ownsection[] __attribute__((section(\".savetype\"))) = \"EEPROM_V124\";\n"
       "int table[4] = {1, 2, 3, 4};\n"
       "int counter;\n"
       "int tentative;\n"
@@ -142,9 +151,10 @@ TEST(Driver, LinksDropOnlyUnusedLibraryCode) {
       "__attribute__((section(\".iwram\"), long_call)) int fastunused(int x) { return x * 3; }\n"
       "void helper(void) { counter++; }\n"
       "int main(void) { char line[16]; siprintf(line, \"%d\", 42); return line[0]; }\n";
-  const std::vector<std::string> programnames = {"savetype", "table",      "counter",
-                                                 "tentative", "perthread", "fastunused",
-                                                 "helper",   "spare",      "siprintf"};
+  const std::map<std::string, char> programnames = {
+      {"savetype", 'R'},  {"ownsection", 'R'}, {"table", 'D'},  {"counter", 'B'},
+      {"tentative", 'B'}, {"perthread", 'D'},  {"fastunused", 'T'}, {"helper", 'T'},
+      {"spare", 'T'},     {"siprintf", 'T'}};
   // siprintf's neighbours in the C library, which this program does not call.
   const std::vector<std::string> unusedlibrary = {"sniprintf", "vsniprintf"};
   struct {
@@ -172,12 +182,21 @@ TEST(Driver, LinksDropOnlyUnusedLibraryCode) {
         {link, {devkit + "/bin/objcopy", "-O", "binary", "keep.elf", "keep.gba"}},
         &status);
     ASSERT_EQ(status, 0) << c.name << "\n" << out;
-    EXPECT_NE(readfile(dir / "keep.gba").find("FLASH1M_V103"), std::string::npos) << c.name;
+    std::string image = readfile(dir / "keep.gba");
+    for (const char* marker : {"FLASH1M_V103", "EEPROM_V124"}) {
+      EXPECT_NE(image.find(marker), std::string::npos) << c.name << ": " << marker;
+    }
 
     auto names = symboltable(dir, "keep.elf");
-    for (const std::string& name : programnames) {
-      EXPECT_EQ(names.count(name), 1u) << c.name << ": " << name << " is missing";
+    for (const auto& [name, type] : programnames) {
+      auto found = names.find(name);
+      if (found == names.end()) {
+        ADD_FAILURE() << c.name << ": " << name << " is missing";
+      } else {
+        EXPECT_EQ(found->second.type, type) << c.name << ": " << name;
+      }
     }
+    EXPECT_EQ(names["fastunused"].address >> 24, 0x03u) << c.name << ": not in IWRAM";
     for (const std::string& name : unusedlibrary) {
       EXPECT_EQ(names.count(name), c.dropsunused ? 0u : 1u) << c.name << ": " << name;
     }
@@ -237,24 +256,25 @@ TEST(Driver, FloatToDoubleWithAndWithoutDoubleArithmetic) {
     ASSERT_EQ(table.count("__aeabi_f2d"), 1u) << c.name;
     // libgcc's conversion has a second name, the toolchain's has not.
     EXPECT_EQ(table.count("__extendsfdf2") == 1 &&
-                  table["__extendsfdf2"] == table["__aeabi_f2d"],
+                  table["__extendsfdf2"].address == table["__aeabi_f2d"].address,
               c.libgcc)
         << c.name;
     EXPECT_EQ(table.count("__aeabi_dadd"), c.libgcc ? 1u : 0u) << c.name;
 
     auto gba = boot(dir / "convert.gba", bootmode::cartridge);
     ASSERT_TRUE(gba->ok()) << gba->error();
-    for (int frame = 0; frame < 60 && gba->read32(table["finished"]) != 1; frame += 5) {
+    uint32_t finished = table["finished"].address;
+    for (int frame = 0; frame < 60 && gba->read32(finished) != 1; frame += 5) {
       gba->frames(5);
     }
-    ASSERT_EQ(gba->read32(table["finished"]), 1u) << c.name << ": the program did not finish";
+    ASSERT_EQ(gba->read32(finished), 1u) << c.name << ": the program did not finish";
     for (size_t i = 0; i < sizeof inputs / sizeof inputs[0]; i++) {
       float value;
       std::memcpy(&value, &inputs[i], sizeof value);
       double converted = value;
       uint64_t expected;
       std::memcpy(&expected, &converted, sizeof expected);
-      uint32_t at = table["out"] + static_cast<uint32_t>(8 * i);
+      uint32_t at = table["out"].address + static_cast<uint32_t>(8 * i);
       uint64_t got = gba->read32(at) | uint64_t(gba->read32(at + 4)) << 32;
       EXPECT_EQ(got, expected) << c.name << ": float 0x" << std::hex << inputs[i];
     }
