@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstring>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,27 @@ using namespace testsupport;
 using namespace toolchaintest;
 
 namespace {
+
+// A symbol as nm shows it: its address and its kind (T code, R read-only data, D data,
+// B zeroed data).
+struct symbol {
+  uint32_t address;
+  char type;
+};
+
+// The symbols of `elf` in `dir`, by arm-none-eabi-nm.
+std::map<std::string, symbol> symboltable(const fs::path& dir, const std::string& elf) {
+  int status = -1;
+  std::istringstream lines(devkitrun(dir, {{QUORVELGBA_ARM_NM, elf}}, &status));
+  EXPECT_EQ(status, 0) << "nm " << elf;
+  std::map<std::string, symbol> table;
+  std::string value, type, name;
+  // "ADDRESS TYPE NAME"; the program's links leave nothing undefined.
+  while (lines >> value >> type >> name) {
+    table[name] = {static_cast<uint32_t>(std::stoul(value, nullptr, 16)), type[0]};
+  }
+  return table;
+}
 
 // The driver's own links: without gba_multiboot.o a cartridge image that runs from
 // 0x08000000; with it, from Thumb code too (main is then Thumb, called from ARM start-up
@@ -108,6 +132,153 @@ TEST(Driver, NoColourCodesOnATerminal) {
   EXPECT_GT(r.status, 0);
   EXPECT_NE(r.screen.find("error:"), std::string::npos) << r.screen;
   EXPECT_EQ(r.screen.find('\x1b'), std::string::npos) << r.screen;
+}
+
+// The link drops what the libraries hold and the program does not use, and keeps all of
+// the program's own objects, referenced or not, each in its kind of memory: save-type
+// markers that only emulators and flash carts read (one in a section of its own name),
+// data, variables, functions of a second file, IWRAM code. With a linker script of the
+// program's own nothing is dropped, as that script may not keep them.
+TEST(Driver, LinksDropOnlyUnusedLibraryCode) {
+  const std::string program =
+      "#include <stdio.h>\n"
+      "const char savetype[] = \"FLASH1M_V103\";\n"
+      "const char ownsection[] __attribute__((section(\".savetype\"))) = \"EEPROM_V124\";\n"
+      "int table[4] = {1, 2, 3, 4};\n"
+      "int counter;\n"
+      "int tentative;\n"
+      "__thread int perthread = 3;\n"
+      "__attribute__((section(\".iwram\"), long_call)) int fastunused(int x) { return x * 3; }\n"
+      "void helper(void) { counter++; }\n"
+      "int main(void) { char line[16]; siprintf(line, \"%d\", 42); return line[0]; }\n";
+  const std::map<std::string, char> programnames = {
+      {"savetype", 'R'},  {"ownsection", 'R'}, {"table", 'D'},  {"counter", 'B'},
+      {"tentative", 'B'}, {"perthread", 'D'},  {"fastunused", 'T'}, {"helper", 'T'},
+      {"spare", 'T'},     {"siprintf", 'T'}};
+  // siprintf's neighbours in the C library, which this program does not call.
+  const std::vector<std::string> unusedlibrary = {"sniprintf", "vsniprintf"};
+  struct {
+    const char* name;
+    std::vector<std::string> link;
+    bool dropsunused;
+  } cases[] = {
+      {"cartridge", {}, true},
+      {"multiboot", {multibootobj}, true},
+      {"own linker script",
+       {"-T", devkit + "/lib/gba/gba_cart.ld", devkit + "/lib/gba/gba_cart.o"},
+       false},
+  };
+  for (const auto& c : cases) {
+    fs::path dir = fixture("syntaxerror");
+    writefile(dir / "keep.c", program);
+    writefile(dir / "spare.c", "void spare(void) {}\n");
+    std::vector<std::string> link = {devkit + "/bin/gcc",      "-O2", "-ffunction-sections",
+                                     "-fdata-sections", "-o",  "keep.elf",
+                                     "keep.c",          "spare.c"};
+    link.insert(link.end(), c.link.begin(), c.link.end());
+    int status = -1;
+    std::string out = devkitrun(
+        dir,
+        {link, {devkit + "/bin/objcopy", "-O", "binary", "keep.elf", "keep.gba"}},
+        &status);
+    ASSERT_EQ(status, 0) << c.name << "\n" << out;
+    std::string image = readfile(dir / "keep.gba");
+    for (const char* marker : {"FLASH1M_V103", "EEPROM_V124"}) {
+      EXPECT_NE(image.find(marker), std::string::npos) << c.name << ": " << marker;
+    }
+
+    auto names = symboltable(dir, "keep.elf");
+    for (const auto& [name, type] : programnames) {
+      auto found = names.find(name);
+      if (found == names.end()) {
+        ADD_FAILURE() << c.name << ": " << name << " is missing";
+      } else {
+        EXPECT_EQ(found->second.type, type) << c.name << ": " << name;
+      }
+    }
+    EXPECT_EQ(names["fastunused"].address >> 24, 0x03u) << c.name << ": not in IWRAM";
+    for (const std::string& name : unusedlibrary) {
+      EXPECT_EQ(names.count(name), c.dropsunused ? 0u : 1u) << c.name << ": " << name;
+    }
+  }
+}
+
+// A float passed on as a double (to printf, above all) is converted by the toolchain's own
+// small routine, unless the program does double arithmetic: then libgcc's, which comes with
+// it. Either way the conversion is exact in the emulator, ARM code calling it, and the
+// link has one of them.
+TEST(Driver, FloatToDoubleWithAndWithoutDoubleArithmetic) {
+  const uint32_t inputs[] = {0x00000000, 0x80000000, 0x00000001, 0x807FFFFF, 0x00400000,
+                             0x00800000, 0x3F800000, 0xC0490FDB, 0x7F7FFFFF, 0x7F800000,
+                             0xFF800000, 0x7FC00000, 0x7F800001, 0xFFA00005};
+  std::string program =
+      "volatile unsigned in[] = {";
+  for (uint32_t bits : inputs) {
+    program += std::to_string(bits) + "u, ";
+  }
+  program +=
+      "};\n"
+      "volatile double out[sizeof in / sizeof in[0]];\n"
+      "volatile double sum;\n"
+      "volatile int finished;\n"
+      "int main(void) {\n"
+      "  unsigned i;\n"
+      "  for (i = 0; i < sizeof in / sizeof in[0]; i++) {\n"
+      "    union { unsigned bits; float value; } v = {in[i]};\n"
+      "    out[i] = v.value;\n"
+      "  }\n"
+      "#ifdef ADD\n"
+      "  sum = out[6] + out[7];\n"
+      "#endif\n"
+      "  finished = 1;\n"
+      "  for (;;) ;\n"
+      "}\n";
+  struct {
+    const char* name;
+    std::vector<std::string> flags;
+    bool libgcc;
+  } cases[] = {
+      {"floats only", {}, false},
+      {"double arithmetic", {"-DADD"}, true},
+  };
+  for (const auto& c : cases) {
+    fs::path dir = fixture("syntaxerror");
+    writefile(dir / "convert.c", program);
+    std::vector<std::string> link = {devkit + "/bin/gcc", "-O2", "-mthumb-interwork", "-o",
+                                     "convert.elf", "convert.c"};
+    link.insert(link.end(), c.flags.begin(), c.flags.end());
+    int status = -1;
+    std::string out = devkitrun(
+        dir, {link, {devkit + "/bin/objcopy", "-O", "binary", "convert.elf", "convert.gba"}},
+        &status);
+    ASSERT_EQ(status, 0) << c.name << "\n" << out;
+    auto table = symboltable(dir, "convert.elf");
+    ASSERT_EQ(table.count("__aeabi_f2d"), 1u) << c.name;
+    // libgcc's conversion has a second name, the toolchain's has not.
+    EXPECT_EQ(table.count("__extendsfdf2") == 1 &&
+                  table["__extendsfdf2"].address == table["__aeabi_f2d"].address,
+              c.libgcc)
+        << c.name;
+    EXPECT_EQ(table.count("__aeabi_dadd"), c.libgcc ? 1u : 0u) << c.name;
+
+    auto gba = boot(dir / "convert.gba", bootmode::cartridge);
+    ASSERT_TRUE(gba->ok()) << gba->error();
+    uint32_t finished = table["finished"].address;
+    for (int frame = 0; frame < 60 && gba->read32(finished) != 1; frame += 5) {
+      gba->frames(5);
+    }
+    ASSERT_EQ(gba->read32(finished), 1u) << c.name << ": the program did not finish";
+    for (size_t i = 0; i < sizeof inputs / sizeof inputs[0]; i++) {
+      float value;
+      std::memcpy(&value, &inputs[i], sizeof value);
+      double converted = value;
+      uint64_t expected;
+      std::memcpy(&expected, &converted, sizeof expected);
+      uint32_t at = table["out"].address + static_cast<uint32_t>(8 * i);
+      uint64_t got = gba->read32(at) | uint64_t(gba->read32(at + 4)) << 32;
+      EXPECT_EQ(got, expected) << c.name << ": float 0x" << std::hex << inputs[i];
+    }
+  }
 }
 
 }  // namespace

@@ -3,84 +3,50 @@
 // images, and each of them fails without the compiler plugin; Windows-style includes; the
 // plugin survives every kind of source without crashing the compiler; a program too big
 // for its memory fails to link with plain words; multiboot images are padded.
-#include "gbarun.h"
-
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
+#include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "gbarun.h"
+#include "support/support.h"
+#include "toolchaintest.h"
 
 namespace {
 
-const std::string tool = QUORVELGBA_TOOL;
+using namespace testsupport;
+using namespace toolchaintest;
+
 const std::string drivec = QUORVELGBA_DRIVE_C_DIR;
-const std::string devkit = drivec + "/devkitadv";
-const uint16_t green = 0x03E0;
 const uint16_t red = 0x001F;
 
-std::string quoted(const std::string& s) {
-  return "'" + s + "'";
+// The scratch folders of this test program, removed when it exits.
+std::vector<std::unique_ptr<tempfolder>> folders;
+
+fs::path freshfolder() {
+  folders.push_back(std::make_unique<tempfolder>("quorvelgba-oldsource"));
+  return folders.back()->path();
 }
 
-// Runs a shell command line (a list too) and returns what it wrote to stdout and stderr.
-std::string capture(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* pipe = popen(("{ " + command + "\n} 2>&1").c_str(), "r");
-  if (!pipe) {
-    ADD_FAILURE() << "popen failed: " << command;
-    return out;
-  }
-  char chunk[4096];
-  size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) {
-    out.append(chunk, got);
-  }
-  int rc = pclose(pipe);
-  if (status) {
-    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+// The words of `line`, split at spaces (the flags here hold none of their own).
+std::vector<std::string> words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> out;
+  for (std::string word; in >> word;) {
+    out.push_back(word);
   }
   return out;
 }
 
-// A fresh folder, removed when the test program ends.
-struct scratchfolder {
-  fs::path path;
-  scratchfolder() {
-    std::string pattern = (fs::temp_directory_path() / "quorvelgba-plugin-XXXXXX").string();
-    if (mkdtemp(pattern.data())) {
-      path = pattern;
-    } else {
-      ADD_FAILURE() << "mkdtemp failed";
-    }
-  }
-  ~scratchfolder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-};
-
-std::vector<std::unique_ptr<scratchfolder>> scratch;
-
-fs::path freshfolder() {
-  scratch.push_back(std::make_unique<scratchfolder>());
-  return scratch.back()->path;
-}
-
-fs::path projectcopy(const fs::path& source) {
-  fs::path dir = freshfolder();
-  fs::copy(source, dir, fs::copy_options::recursive);
-  return dir;
+// Runs a program, stdout and stderr together, in `dir` (empty: here).
+std::string run(const std::vector<std::string>& argv, const fs::path& dir, int* status) {
+  result r = runpiped(command{argv, dir, cleanenvironment(), true});
+  *status = r.status;
+  return r.out;
 }
 
 // A cross gcc that is the real one without the plugin: what bin/gcc would be without it.
@@ -88,39 +54,27 @@ std::string withoutplugin() {
   static std::string wrapper;
   if (wrapper.empty()) {
     wrapper = (freshfolder() / "gcc-without-plugin").string();
-    std::ofstream(wrapper) << "#!/bin/sh\n"
-                              "for arg; do\n"
-                              "  shift\n"
-                              "  case $arg in -fplugin=*) ;; *) set -- \"$@\" \"$arg\" ;; esac\n"
-                              "done\n"
-                              "exec arm-none-eabi-gcc \"$@\"\n";
-    fs::permissions(wrapper, fs::perms::owner_all);
+    writefile(wrapper,
+              "#!/bin/sh\n"
+              "for arg; do\n"
+              "  shift\n"
+              "  case $arg in -fplugin=*) ;; *) set -- \"$@\" \"$arg\" ;; esac\n"
+              "done\n"
+              "exec arm-none-eabi-gcc \"$@\"\n",
+              true);
   }
   return wrapper;
 }
 
 // The tool run in `dir` with no key to press and this build's drive C; `plugin` false
 // runs it over a cross gcc without the plugin.
-std::string runtool(const fs::path& dir, bool plugin = true) {
-  std::string env = "QUORVELGBA_DRIVE_C=" + quoted(drivec);
+std::string runtool(const fs::path& dir, bool plugin) {
+  command c = toolcommand(dir, drivec);
+  c.mergeerr = true;
   if (!plugin) {
-    env += " QUORVELGBA_ARM_GCC=" + quoted(withoutplugin());
+    c.env.push_back("QUORVELGBA_ARM_GCC=" + withoutplugin());
   }
-  return capture("cd " + quoted(dir.string()) + " && " + env + " " + quoted(tool) + " </dev/null");
-}
-
-// Boots `image` with the RAM it does not load full of garbage.
-std::unique_ptr<gbarun> boot(const fs::path& image, bootmode mode) {
-  auto gba = std::make_unique<gbarun>(image.string(), mode);
-  EXPECT_TRUE(gba->ok()) << gba->error();
-  if (gba->ok()) {
-    uint32_t loaded = mode == bootmode::multiboot
-                          ? static_cast<uint32_t>((fs::file_size(image) + 3) & ~uintmax_t(3))
-                          : 0;
-    gba->fill(0x02000000 + loaded, 0x02040000, 0xA5A5A5A5);
-    gba->fill(0x03000000, 0x03007E00, 0x5A5A5A5A);
-  }
-  return gba;
+  return runpiped(c).out;
 }
 
 uint16_t pixel16(gbarun& gba, unsigned x, unsigned y) {
@@ -216,6 +170,9 @@ std::string pixelbeforetheend(gbarun& gba) {
   if (pixel16(gba, 120, 80) != green) {
     return "the pixel is missing";
   }
+  if (pixel16(gba, 121, 80) != green) {
+    return "the helper's pixel is missing";
+  }
   if (pixel16(gba, 0, 0) != red || pixel16(gba, 239, 0) != red) {
     return "the fill is missing";
   }
@@ -232,12 +189,6 @@ std::string includesfound(gbarun& gba) {
   gba.frames(5);
   return squares(gba, {"gfx\\logo.h", "Sprites.h", "GFX\\Palette.h from a header",
                        "Colours.H next to the header"});
-}
-
-const bootmode bothmodes[] = {bootmode::multiboot, bootmode::cartridge};
-
-const char* modename(bootmode mode) {
-  return mode == bootmode::multiboot ? "multiboot" : "cartridge";
 }
 
 // Builds `name` with the tool and runs it in both modes; returns what went wrong, empty
@@ -289,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
 // working: the plugin adds nothing that changes it.
 TEST(pluginmodern, volatileregistersandaninterrupthandlerstillwork) {
   fs::path dir = projectcopy(fs::path(QUORVELGBA_FIXTURES) / "modern");
-  std::string out = runtool(dir);
+  std::string out = toolchaintest::runtool(dir);
   ASSERT_NE(out.find("ROM Built! \x02"), std::string::npos) << out;
   for (bootmode mode : bothmodes) {
     auto gba = boot(dir / "main.gba", mode);
@@ -311,26 +262,9 @@ TEST(pluginmodern, volatileregistersandaninterrupthandlerstillwork) {
 
 // Runs bin/gcc with `args` in `dir`.
 std::string gcc(const fs::path& dir, const std::string& args, int* status) {
-  return capture("cd " + quoted(dir.string()) + " && " + quoted(devkit + "/bin/gcc") + " " + args,
-                 status);
-}
-
-void writefile(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path) << text;
-}
-
-// Whether `text` holds each of `parts` in this order.
-::testing::AssertionResult inorder(const std::string& text, const std::vector<std::string>& parts) {
-  size_t at = 0;
-  for (const std::string& part : parts) {
-    size_t found = text.find(part, at);
-    if (found == std::string::npos) {
-      return ::testing::AssertionFailure() << "missing \"" << part << "\" (in order) in:\n" << text;
-    }
-    at = found + part.size();
-  }
-  return ::testing::AssertionSuccess();
+  std::vector<std::string> argv = words(args);
+  argv.insert(argv.begin(), devkit + "/bin/gcc");
+  return devkitrun(dir, {argv}, status);
 }
 
 // Quoted includes as Windows finds them, and where that stops.
@@ -518,15 +452,16 @@ std::string link(const std::string& source, bool multiboot, int* status, fs::pat
   if (dir) {
     *dir = folder;
   }
-  std::string objects = "main.o";
+  std::vector<std::string> linkstep = {devkit + "/bin/gcc", "-marm", "-mthumb-interwork",
+                                       "-o", "main.elf", "main.o"};
   if (multiboot) {
-    objects += " " + quoted(devkit + "/lib/gcc-lib/arm-agb-elf/3.2.2/include/gba_multiboot.o");
+    linkstep.push_back(multibootobj);
   }
-  return gcc(folder,
-             "-c -O3 -mthumb-interwork main.c && " + quoted(devkit + "/bin/gcc") +
-                 " -marm -mthumb-interwork -o main.elf " + objects + " && " +
-                 quoted(devkit + "/bin/objcopy") + " -O binary main.elf main.gba",
-             status);
+  return devkitrun(folder,
+                   {{devkit + "/bin/gcc", "-c", "-O3", "-mthumb-interwork", "main.c"},
+                    linkstep,
+                    {devkit + "/bin/objcopy", "-O", "binary", "main.elf", "main.gba"}},
+                   status);
 }
 
 // Too big for one of the GBA's memories: the link fails, and says which memory, how big it
@@ -571,32 +506,43 @@ TEST(linklimits, aprogramtoobigforitsmemorysayswhich) {
 }
 
 // A multiboot transfer sends 16-byte blocks: the image is filled up to the next multiple of
-// 16, and no further, whatever its size.
+// 16, and no further, whatever its size and whatever section ends it (read-only data, the
+// IWRAM section, thread-local data, the C library's).
 TEST(multibootpadding, imagesendonasixteenbyteboundary) {
+  std::vector<std::pair<std::string, std::string>> programs;
+  for (int bytes : {4, 8, 12, 16}) {
+    programs.push_back({std::to_string(bytes) + " bytes of read-only data",
+                        "const char tail[" + std::to_string(bytes) +
+                            "] = { 1 };\nint main(void) { volatile int i = 0; return tail[i]; }\n"});
+  }
+  programs.push_back({"thread-local data", "_Thread_local int t[3] = { 5 };\n"
+                                           "int main(void) { volatile int i = 0; return t[i]; }\n"});
+  programs.push_back({"IWRAM code", "__attribute__((section(\".iwram\"))) int f(int x) { return x; }\n"
+                                    "int main(void) { return f(3); }\n"});
+  programs.push_back({"the features program",
+                      readfile(fs::path(QUORVELGBA_FIXTURES) / "features" / "main.c")});
   std::set<uintmax_t> residues;
-  for (int bytes : {1, 4, 8, 12, 16}) {
-    std::string source = "const char tail[" + std::to_string(bytes) +
-                         "] = { 1 };\nint main(void) { return tail[0]; }\n";
+  for (const auto& [name, source] : programs) {
     int status = -1;
     fs::path dir;
     std::string out = link(source, true, &status, &dir);
-    ASSERT_EQ(status, 0) << out;
+    ASSERT_EQ(status, 0) << name << "\n" << out;
     uintmax_t size = fs::file_size(dir / "main.gba");
-    EXPECT_EQ(size % 16, 0u) << bytes << " bytes: " << size;
-    std::string sections = capture("arm-none-eabi-size -A " + quoted((dir / "main.elf").string()));
+    EXPECT_EQ(size % 16, 0u) << name << ": " << size << " bytes";
+    std::string sections = run({"arm-none-eabi-size", "-A", (dir / "main.elf").string()}, {}, &status);
     std::istringstream lines(sections);
-    std::string name;
-    uintmax_t padding = 0, unpadded = 0;
-    while (lines >> name) {
-      if (name == ".pad" && lines >> padding) {
-        unpadded = size - padding;
+    std::string section;
+    uintmax_t padding = 16;
+    while (lines >> section) {
+      if (section == ".pad") {
+        lines >> padding;
       }
       lines.ignore(1 << 20, '\n');
     }
-    EXPECT_LT(padding, 16u) << bytes << " bytes\n" << sections;
-    residues.insert(unpadded % 16);
+    EXPECT_LT(padding, 16u) << name << "\n" << sections;
+    residues.insert((size - padding) % 16);
   }
-  // The five programs end at different places within a block.
+  // The programs end at different places within a block.
   EXPECT_GE(residues.size(), 3u);
 }
 
@@ -620,19 +566,16 @@ TEST(pluginbuild, configuringfailswhentheplugincannotbebuilt) {
   };
   for (const auto& c : cases) {
     fs::path dir = freshfolder();
-    writefile(dir / "g++", "#!/bin/sh\n" + c.fake);
-    fs::permissions(dir / "g++", fs::perms::owner_all);
+    writefile(dir / "g++", "#!/bin/sh\n" + c.fake, true);
     int status = -1;
-    std::string out = capture(quoted(QUORVELGBA_CMAKE) + " -S " + quoted(QUORVELGBA_SOURCE_DIR) +
-                                  " -B " + quoted((dir / "build").string()) +
-                                  " -DQUORVELGBA_TESTS=OFF -DQUORVELGBA_PLUGIN_CXX=" +
-                                  quoted((dir / "g++").string()),
-                              &status);
+    std::string out = run({QUORVELGBA_CMAKE, "-S", QUORVELGBA_SOURCE_DIR, "-B",
+                           (dir / "build").string(), "-DQUORVELGBA_TESTS=OFF",
+                           "-DQUORVELGBA_PLUGIN_CXX=" + (dir / "g++").string()},
+                          {}, &status);
     EXPECT_NE(status, 0) << c.name << "\n" << out;
     // CMake wraps its messages: compare the words.
-    std::istringstream words(out);
-    std::string word, text;
-    while (words >> word) {
+    std::string text;
+    for (const std::string& word : words(out)) {
       text += word + " ";
     }
     EXPECT_TRUE(inorder(text, c.output)) << c.name;

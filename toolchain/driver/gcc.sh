@@ -72,6 +72,11 @@ if [ "$link" = yes ]; then
   # nothing here.
   set -- -Wl,--no-warn-rwx-segments "$@"
   if [ "$ownscript" = no ]; then
+    # Unused parts of the libraries go (--gc-sections); the toolchain's linker scripts keep
+    # every section of the program's own objects, used or not, such as the save-type
+    # marker string that emulators and flash carts look for. A program's own script gets
+    # no garbage collection, as it may not keep them.
+    set -- -Wl,--gc-sections "$@"
     if [ "$multiboot" = yes ]; then
       set -- -T "$support/gba_mb.ld" "$@"
     else
