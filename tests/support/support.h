@@ -7,11 +7,11 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-
-#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
