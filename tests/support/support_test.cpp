@@ -1,8 +1,13 @@
 // QuorvelGBA tests - the support library's own promises: quoting, clean-up, process results.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
 
 #include "support/support.h"
 
@@ -46,6 +51,8 @@ TEST(Support, RunPipedReportsWhatTheChildDid) {
     bool mergeerr;
     std::string out, err;
     int status;
+    fs::path program = {};
+    std::function<void()> prepare = {};
   };
   const row rows[] = {
       {"separate streams", {"/bin/sh", "-c", "echo out; echo err >&2; exit 3"}, false,
@@ -56,14 +63,62 @@ TEST(Support, RunPipedReportsWhatTheChildDid) {
       {"no such program", {"/nonexistent/program"}, false, "", "", 127},
       {"stdin is empty", {"/bin/cat"}, false, "", "", 0},
       {"searched in PATH, in the working folder", {"pwd"}, false, "/\n", "", 0},
+      {"started by another name", {"named", "-c", "echo $0"}, false, "named\n", "", 0,
+       "/bin/sh"},
+      {"streams changed in the child", {"/bin/sh", "-c", "echo moved"}, false, "", "moved\n", 0,
+       {}, [] { dup2(STDERR_FILENO, STDOUT_FILENO); }},
   };
   for (const row& r : rows) {
     command c{r.argv, "/", cleanenvironment(), r.mergeerr};
+    c.program = r.program;
+    c.prepare = r.prepare;
     result got = runpiped(c);
     EXPECT_EQ(r.out, got.out) << r.name;
     EXPECT_EQ(r.err, got.err) << r.name;
     EXPECT_EQ(r.status, got.status) << r.name;
   }
+}
+
+// A program past its time is killed, and the test that ran it fails.
+TEST(Support, ProgramsPastTheirTimeAreKilled) {
+  command c{{"/bin/sleep", "10"}, {}, cleanenvironment()};
+  c.timeout = std::chrono::seconds(1);
+  result r;
+  EXPECT_NONFATAL_FAILURE(r = runpiped(c), "did not finish in time");
+  EXPECT_EQ(-SIGKILL, r.status);
+  running sleeper = launch(c);
+  EXPECT_NONFATAL_FAILURE(waitexit(sleeper, std::chrono::seconds(1)), "did not end within 1 s");
+  EXPECT_EQ(-SIGKILL, sleeper.status);
+}
+
+// Runs followed side by side: each gets its own output, and a run started later knows
+// what the others had said before it first spoke.
+TEST(Support, FollowReadsRunsSideBySide) {
+  tempfolder folder("quorvelgba-support");
+  // The first says b only once the test lets it.
+  running first = launch(
+      {{"/bin/sh", "-c", "echo a; while [ ! -e go ]; do sleep 0.01; done; echo b"},
+       folder.path(), cleanenvironment()});
+  follow({&first}, [&] { return first.out == "a\n"; });
+  running second = launch({{"/bin/sh", "-c", "echo c; exit 4"}, {}, cleanenvironment()});
+  follow({&first, &second}, [&] { return second.fds[0] < 0 && second.fds[1] < 0; });
+  EXPECT_EQ("c\n", second.out);
+  EXPECT_EQ(4, second.status);
+  EXPECT_EQ("a\n", second.before);
+  EXPECT_EQ(unended, first.status);
+  writefile(folder / "go", "");
+  finish(first);
+  EXPECT_EQ("a\nb\n", first.out);
+  EXPECT_EQ(0, first.status);
+}
+
+TEST(Support, SetVariableReplacesAddsAndRemoves) {
+  std::vector<std::string> env = {"A=1", "AB=2", "B=3"};
+  setvariable(env, "A=4");
+  EXPECT_EQ((std::vector<std::string>{"AB=2", "B=3", "A=4"}), env);
+  setvariable(env, "B");
+  setvariable(env, "C=");
+  EXPECT_EQ((std::vector<std::string>{"AB=2", "A=4", "C="}), env);
 }
 
 // A key goes in only once the program reads single keys, and once per prompt.
