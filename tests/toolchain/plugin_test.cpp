@@ -213,11 +213,11 @@ std::string buildandrun(const habit& h, bool plugin) {
   return failed;
 }
 
-class oldhabit : public ::testing::TestWithParam<habit> {};
+class OldHabit : public ::testing::TestWithParam<habit> {};
 
 // Each fixture shows its habit working with the plugin, and shows the fault it was made
 // for without it: the fixture tests what it claims to.
-TEST_P(oldhabit, worksasitsauthorsawit) {
+TEST_P(OldHabit, WorksAsItsAuthorSawIt) {
   EXPECT_EQ(buildandrun(GetParam(), true), "");
   std::string without = buildandrun(GetParam(), false);
   EXPECT_NE(without.find(GetParam().fault), std::string::npos)
@@ -225,7 +225,7 @@ TEST_P(oldhabit, worksasitsauthorsawit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    fixtures, oldhabit,
+    Fixtures, OldHabit,
     ::testing::Values(
         habit{"waits", waitsonregisters, "missed the A key"},
         habit{"dmalocal", dmafromalocal, "not filled"},
@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Code written today, with volatile registers and an interrupt service routine, keeps
 // working: the plugin adds nothing that changes it.
-TEST(pluginmodern, volatileregistersandaninterrupthandlerstillwork) {
+TEST(PluginModern, VolatileRegistersAndAnInterruptHandlerStillWork) {
   fs::path dir = projectcopy(fs::path(QUORVELGBA_FIXTURES) / "modern");
   std::string out = toolchaintest::runtool(dir);
   ASSERT_NE(out.find("ROM Built! \x02"), std::string::npos) << out;
@@ -268,7 +268,7 @@ std::string gcc(const fs::path& dir, const std::string& args, int* status) {
 }
 
 // Quoted includes as Windows finds them, and where that stops.
-TEST(pluginincludes, findfilesaswindowsdoes) {
+TEST(PluginIncludes, FindFilesAsWindowsDoes) {
   struct {
     const char* name;
     std::vector<std::pair<std::string, std::string>> files;
@@ -403,9 +403,9 @@ std::string generatedsource(int variants) {
 // source compile through it as ARM and as Thumb code, at the optimisation levels people
 // use, with debug information too; -fchecking has GCC verify its intermediate code after
 // the plugin's changes. One case per set of flags, so that they run in parallel.
-class pluginrobustness : public ::testing::TestWithParam<const char*> {};
+class PluginRobustness : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(pluginrobustness, everysourcecompileswithoutaninternalerror) {
+TEST_P(PluginRobustness, EverySourceCompilesWithoutAnInternalError) {
   std::vector<std::pair<fs::path, bool>> sources;  // folder with main.c, whether it compiles
   for (const auto& entry : fs::directory_iterator(QUORVELGBA_FIXTURES)) {
     if (fs::exists(entry.path() / "main.c")) {
@@ -427,17 +427,17 @@ TEST_P(pluginrobustness, everysourcecompileswithoutaninternalerror) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(flags, pluginrobustness,
+INSTANTIATE_TEST_SUITE_P(Flags, PluginRobustness,
                          ::testing::Values("-O3 -mthumb-interwork -fchecking",
                                            "-O2 -mthumb -mthumb-interwork -fchecking=2",
                                            "-Os -g", "-O1", "-O0",
                                            "-O2 -fexceptions -fnon-call-exceptions -fchecking"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
-                           // "-O2 -mthumb" -> "O2_mthumb"
+                           // "-O2 -mthumb" -> "o2_mthumb"
                            std::string name;
                            for (const char* c = info.param; *c; ++c) {
                              if (isalnum(static_cast<unsigned char>(*c))) {
-                               name += *c;
+                               name += static_cast<char>(tolower(static_cast<unsigned char>(*c)));
                              } else if (!name.empty() && name.back() != '_') {
                                name += '_';
                              }
@@ -466,7 +466,7 @@ std::string link(const std::string& source, bool multiboot, int* status, fs::pat
 
 // Too big for one of the GBA's memories: the link fails, and says which memory, how big it
 // is, and (ld's own count) by how many bytes the program overflows it.
-TEST(linklimits, aprogramtoobigforitsmemorysayswhich) {
+TEST(LinkLimits, AProgramTooBigForItsMemorySaysWhich) {
   struct {
     const char* name;
     std::string source;
@@ -508,7 +508,7 @@ TEST(linklimits, aprogramtoobigforitsmemorysayswhich) {
 // A multiboot transfer sends 16-byte blocks: the image is filled up to the next multiple of
 // 16, and no further, whatever its size and whatever section ends it (read-only data, the
 // IWRAM section, thread-local data, the C library's).
-TEST(multibootpadding, imagesendonasixteenbyteboundary) {
+TEST(MultibootPadding, ImagesEndOnASixteenByteBoundary) {
   std::vector<std::pair<std::string, std::string>> programs;
   for (int bytes : {4, 8, 12, 16}) {
     programs.push_back({std::to_string(bytes) + " bytes of read-only data",
@@ -548,7 +548,7 @@ TEST(multibootpadding, imagesendonasixteenbyteboundary) {
 
 // Without a host compiler that can build the plugin, configuring the build fails and says
 // what to install, rather than making a toolchain without it.
-TEST(pluginbuild, configuringfailswhentheplugincannotbebuilt) {
+TEST(PluginBuild, ConfiguringFailsWhenThePluginCannotBeBuilt) {
   struct {
     const char* name;
     std::string fake;  // the host compiler's script
