@@ -19,10 +19,6 @@ constexpr errorcheck gbarow{"main.elf",
                             "The main.elf file doesn't exist. Failed to make the main.elf file.",
                             "There are problems with main.elf. Please fix your source code."};
 
-}  // namespace
-
-namespace {
-
 // Opening the input is the whole test; nothing is read. Some C libraries open a directory
 // for reading, so a directory of that name counts as missing, as it does where the open
 // itself refuses directories.
