@@ -3,11 +3,12 @@
 # brings what it lacks), /usr/bin/quorvelgba builds the example project, man finds
 # its page, and removing the package leaves nothing behind. Whatever happens, the machine
 # is left with the packages it had.
-#   install.sh WORK SRC ROMHEADER
+#   install.sh WORK SRC ROMHEADER VERSION
 set -u
 WORK=$1
 SRC=$2
 ROMHEADER=$3
+VERSION=$4
 . "$(dirname "$0")/common.sh"
 requiretools dpkg apt-get flock arm-none-eabi-gcc
 deb=$(debfile)
@@ -85,6 +86,8 @@ dpkg-query -W -f='${Status}' quorvelgba | grep -q 'install ok installed' ||
   { fail "quorvelgba is not installed: $(dpkg-query -W -f='${Status}' quorvelgba)"; exit 1; }
 
 buildhello /usr/bin/quorvelgba "$ROMHEADER" "$WORK/installed-hello/hello"
+said=$(/usr/bin/quorvelgba --version 2>&1)
+[ "$said" = "QuorvelGBA $VERSION" ] || fail "quorvelgba --version said: $said"
 
 # Where dpkg is told to leave out manual pages (minimal images do), there is none to find.
 if ! grep -qs '^path-exclude.*/usr/share/man' /etc/dpkg/dpkg.cfg /etc/dpkg/dpkg.cfg.d/*; then
