@@ -45,6 +45,14 @@ bool isdrivepath(std::string_view word) {
 
 void complain(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
+// cmd's words and status for a command that names no program it can find.
+int notrecognized(const std::string& command) {
+  complain("'" + command +
+           "' is not recognized as an internal or external command, operable program or "
+           "batch file.");
+  return 9009;
+}
+
 }  // namespace
 
 parsedline parseline(std::string_view line) {
@@ -173,13 +181,18 @@ std::string& installedas() {
   return exe;
 }
 
+// QUORVELGBA_DRIVE_C when it is set and not empty, else null.
+const char* drivecsetting() {
+  const char* configured = std::getenv("QUORVELGBA_DRIVE_C");
+  return configured != nullptr && *configured != '\0' ? configured : nullptr;
+}
+
 }  // namespace
 
 std::string drivecfolder() {
-  const char* configured = std::getenv("QUORVELGBA_DRIVE_C");
   // A relative setting would name a folder inside each project, which would then supply
   // its own toolchain: it names no drive C at all.
-  if (configured != nullptr && *configured != '\0') {
+  if (const char* configured = drivecsetting()) {
     return *configured == '/' ? configured : std::string();
   }
   std::string exe = installedas().empty() ? findexecutable(nullptr, nullptr) : installedas();
@@ -189,8 +202,7 @@ std::string drivecfolder() {
 }
 
 bool findtoolchain(const char* argv0) {
-  const char* configured = std::getenv("QUORVELGBA_DRIVE_C");
-  if (configured != nullptr && *configured != '\0') {
+  if (const char* configured = drivecsetting()) {
     if (*configured == '/') return true;
     complain(std::string("QuorvelGBA: QUORVELGBA_DRIVE_C must name its folder from /, not '") +
              configured + "', which would be a folder inside each project");
@@ -476,10 +488,7 @@ int runprogram(const parsedline& line, const std::string& drivec) {
     return 126;
   }
   if (failed == ENOENT || failed == ENOTDIR) {
-    complain("'" + program +
-             "' is not recognized as an internal or external command, operable program or "
-             "batch file.");
-    return 9009;
+    return notrecognized(program);
   }
   if (failed == EACCES) {
     complain("Access is denied: '" + program + "'");
@@ -535,10 +544,7 @@ int interpret(const char* line) {
   // be a path into the project folder, whose own files would then run as the toolchain.
   std::string drivec = drivecfolder();
   if (isdrivepath(mapdrive(verb, drivec))) {
-    complain("'" + verb +
-             "' is not recognized as an internal or external command, operable program or "
-             "batch file.");
-    return 9009;
+    return notrecognized(verb);
   }
   return runprogram(parsed, drivec);
 }
