@@ -32,6 +32,14 @@ sigset_t trappedset() {
   return set;
 }
 
+// Gives `sig` its default action back. Safe inside a signal handler.
+void setdefault(int sig) {
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(sig, &fallback, nullptr);
+}
+
 void ontrapped(int sig) {
   pid_t group = commandgroup;
   if (group <= 0) endbysignal(sig);
@@ -66,10 +74,7 @@ escapes terminalescapes() {
 void trapsignals() {
   // A parent that ignores SIGCHLD (or sets SA_NOCLDWAIT) would have the children reaped
   // behind waitpid's back, and every command would seem to fail.
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  sigaction(SIGCHLD, &fallback, nullptr);
+  setdefault(SIGCHLD);
   sigset_t unblock = trappedset();
   sigaddset(&unblock, SIGCHLD);
   sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
@@ -116,10 +121,7 @@ void endbysignal(int sig) {
       // Nothing to do about it: the run is ending.
     }
   }
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  sigaction(sig, &fallback, nullptr);
+  setdefault(sig);
   // Inside the handler the signal is blocked: raised, it is delivered once let in.
   raise(sig);
   sigset_t only;
