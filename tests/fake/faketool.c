@@ -138,6 +138,9 @@ static void error(const char* name, int line) {
 
 static void stdouterror(const char* name, int line) {
   printf("%s:%d: error: FAKE_COMPILE_ERROR\n", name, line);
+  /* Out at once rather than by the runtime at exit: a run under Wine on a loaded machine
+     was once seen without this line. */
+  fflush(stdout);
 }
 
 /* SRC's object: its base name, with .o for its last extension, in the working folder. */
