@@ -26,8 +26,8 @@ std::vector<unsigned char> build(const std::vector<section>& sections,
   std::vector<unsigned char> file(52, 0);
   const unsigned char ident[] = {0x7F, 'E', 'L', 'F', 1, 1, 1};
   for (std::size_t i = 0; i < sizeof ident; ++i) file[i] = ident[i];
-  put16(file, 16, 2);     // an executable
-  put16(file, 18, 40);    // ARM
+  put16(file, 16, 2);   // an executable
+  put16(file, 18, 40);  // ARM
   put32(file, 20, 1);
 
   std::string shstr(1, '\0'), str(1, '\0');

@@ -20,8 +20,8 @@ struct symbol {
   std::string name;
   uint32_t value;
   uint32_t size;
-  unsigned type;       // 0 none, 1 object, 2 function, 6 thread-local
-  uint16_t section;    // index into the sections given, counting the null one as 0
+  unsigned type;     // 0 none, 1 object, 2 function, 6 thread-local
+  uint16_t section;  // index into the sections given, counting the null one as 0
   unsigned binding = 1;
 };
 

@@ -21,17 +21,20 @@ TEST(Definitions, FunctionsAndVariablesAtFileScope) {
     const char* source;
     names defined;
   } cases[] = {
-      {"functions", "void Sleep(int n) { while (n--) ; }\nint main(void)\n{\n  return 0;\n}\n",
+      {"functions",
+       "void Sleep(int n) { while (n--) ; }\nint main(void)\n{\n  return 0;\n}\n",
        {"Sleep", "main"}},
       {"prototypes and calls",
        "void Sleep(int);\nextern void Wait(void);\nint main(void) { Sleep(3); Wait(); "
        "int local = 2; return local; }\n",
        {"main"}},
-      {"variables", "int score;\nstatic int lives = 3, level;\nunsigned short *screen = "
+      {"variables",
+       "int score;\nstatic int lives = 3, level;\nunsigned short *screen = "
        "(unsigned short *)0x6000000;\nconst u16 palette[16] = {0, 1, 2};\nchar *names[] = "
        "{\"a\", \"b\"};\nint grid[4][4];\n",
        {"score", "lives", "level", "screen", "palette", "names", "grid"}},
-      {"extern declarations", "extern int score;\nextern u16 palette[];\nextern int a, b;\n"
+      {"extern declarations",
+       "extern int score;\nextern u16 palette[];\nextern int a, b;\n"
        "extern int given = 4;\n",
        {"given"}},
       {"typedefs, tags and enumerators",
@@ -39,10 +42,12 @@ TEST(Definitions, FunctionsAndVariablesAtFileScope) {
        "id; };\nenum Colour { Red, Green };\nunion Cell { int i; char c; };\n"
        "typedef void (*handler)(void);\n",
        {}},
-      {"variables of a struct type", "struct Tile tiles[8];\nstruct { int x, y; } cursor = {1, "
+      {"variables of a struct type",
+       "struct Tile tiles[8];\nstruct { int x, y; } cursor = {1, "
        "2};\nenum Colour colour;\nSprite player;\n",
        {"tiles", "cursor", "colour", "player"}},
-      {"pointers to functions", "void (*vblank)(void) = 0;\nint (*table[4])(int);\n"
+      {"pointers to functions",
+       "void (*vblank)(void) = 0;\nint (*table[4])(int);\n"
        "extern void (*hook)(void);\n",
        {"vblank", "table"}},
       {"attributes and section macros",
@@ -60,7 +65,8 @@ TEST(Definitions, FunctionsAndVariablesAtFileScope) {
        "int total = sizeof(struct { int field; });\nint sum = add(1, 2), other;\n",
        {"main", "total", "sum", "other"}},
       // A body that never ends still began a definition.
-      {"a file cut short", "int complete;\nvoid Broken(int x) {\n  if (x) {\n",
+      {"a file cut short",
+       "int complete;\nvoid Broken(int x) {\n  if (x) {\n",
        {"complete", "Broken"}},
   };
   for (const auto& c : cases) {
@@ -102,30 +108,34 @@ const char* const sleepline =
 
 TEST(Hints, NameTheFileThatDefinesEachSymbol) {
   const std::string messages = fixture("undefined.txt");
-  const sourcefile gfx{"gfx.c", "void Sleep(int frames) { }\nvoid DrawTile(int x, int y, int t)"
-                                "\n{\n}\n"};
+  const sourcefile gfx{"gfx.c",
+                       "void Sleep(int frames) { }\nvoid DrawTile(int x, int y, int t)"
+                       "\n{\n}\n"};
   const sourcefile state{"state.c", "int score = 0;\nvoid Sleep(int);\n"};
   const struct {
     const char* name;
     std::vector<sourcefile> files;
     std::vector<std::string> lines;
   } cases[] = {
-      {"two files", {gfx, state},
+      {"two files",
+       {gfx, state},
        {sleepline,
         "`DrawTile` is defined in gfx.c in this folder, which is not compiled: only main.c "
         "is; `#include \"gfx.c\"` in main.c\n",
         "`score` is defined in state.c in this folder, which is not compiled: only main.c is; "
         "`#include \"state.c\"` in main.c\n"}},
       // The first file in the given order that defines it.
-      {"defined twice", {{"a.c", "int score;"}, {"b.c", "int score = 1;"}},
+      {"defined twice",
+       {{"a.c", "int score;"}, {"b.c", "int score = 1;"}},
        {"`score` is defined in a.c in this folder, which is not compiled: only main.c is; "
         "`#include \"a.c\"` in main.c\n"}},
-      {"only declared elsewhere", {{"gfx.h.c", "extern void Sleep(int);\nextern int score;\n"}},
+      {"only declared elsewhere",
+       {{"gfx.h.c", "extern void Sleep(int);\nextern int score;\n"}},
        {}},
       // The source that was compiled is never the one to include, whatever its case.
-      {"in the compiled file", {{"MAIN.C", "void Sleep(int f) { }"}, {"main.c", "int score;"}},
-       {}},
-      {"upper-case name", {{"GFX.C", "void DrawTile(int x, int y, int t) { }"}},
+      {"in the compiled file", {{"MAIN.C", "void Sleep(int f) { }"}, {"main.c", "int score;"}}, {}},
+      {"upper-case name",
+       {{"GFX.C", "void DrawTile(int x, int y, int t) { }"}},
        {"`DrawTile` is defined in GFX.C in this folder, which is not compiled: only main.c is; "
         "`#include \"GFX.C\"` in main.c\n"}},
       {"no other files", {}, {}},
@@ -181,7 +191,8 @@ TEST_F(Gbahint, PrintsTheHintsForTheFolder) {
   EXPECT_EQ(r.err, "gbahint: old.c: read: Is a directory\n");
 
   fs::remove(folder / "old.c");
-  const result quiet = run({folder.path().string()}, "collect2: error: ld returned 1 exit status\n");
+  const result quiet =
+      run({folder.path().string()}, "collect2: error: ld returned 1 exit status\n");
   EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(quiet.out, "");
   EXPECT_EQ(quiet.err, "");

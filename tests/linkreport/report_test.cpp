@@ -1,7 +1,6 @@
 // linkreport tests - the build report: the ELF reader, the summary, writing the report whole
 // and the gbamap program.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,22 +41,22 @@ std::vector<elfbuild::symbol> layout(uint32_t image, uint32_t imagelength, uint3
 // code and data, and symbols the list must pass over.
 bytes cartridge() {
   const std::vector<elfbuild::section> sections = {
-      {".text", 1, 6, 0x08000000, 0x3000},   // 1
-      {".data", 1, 3, 0x02000000, 0x100},    // 2
-      {".tbss", 8, 0x403, 0x02000100, 0x40}, // 3
-      {".bss", 8, 3, 0x02000140, 0x1EC0},    // 4
-      {".iwram", 1, 7, 0x03000000, 0x100},   // 5
-      {".comment", 1, 0x30, 0, 0x20},        // 6, not in memory
+      {".text", 1, 6, 0x08000000, 0x3000},    // 1
+      {".data", 1, 3, 0x02000000, 0x100},     // 2
+      {".tbss", 8, 0x403, 0x02000100, 0x40},  // 3
+      {".bss", 8, 3, 0x02000140, 0x1EC0},     // 4
+      {".iwram", 1, 7, 0x03000000, 0x100},    // 5
+      {".comment", 1, 0x30, 0, 0x20},         // 6, not in memory
   };
-  std::vector<elfbuild::symbol> symbols = layout(0x08000000, 0x2000000, 0x08004000,
-                                                 0x02002000, 0x03000100);
+  std::vector<elfbuild::symbol> symbols =
+      layout(0x08000000, 0x2000000, 0x08004000, 0x02002000, 0x03000100);
   const std::vector<elfbuild::symbol> program = {
-      {"main", 0x08000101, 0x200, 2, 1},          // Thumb: bit 0 set
+      {"main", 0x08000101, 0x200, 2, 1},            // Thumb: bit 0 set
       {"drawsprites", 0x08000301, 0x800, 2, 1, 0},  // a static function
       {"font", 0x08000B00, 0x1000, 1, 1},
       {"palette", 0x08001B00, 0x200, 1, 1},
       {"level", 0x02000000, 0x80, 1, 2},
-      {"errno", 0x00000000, 0x4, 6, 3},           // thread-local: an offset
+      {"errno", 0x00000000, 0x4, 6, 3},  // thread-local: an offset
       {"buffer", 0x02000140, 0x1000, 1, 4},
       {"sprites", 0x02001140, 0x400, 1, 4},
       {"mix", 0x03000000, 0x80, 2, 5},
@@ -123,13 +122,15 @@ TEST(Elf, RefusesDamagedFiles) {
       {"no sections", with(48, {0, 0}), "no section headers"},
       {"headers past the end", with(32, {0xF0, 0xFF, 0xFF, 0x7F}),
        "section headers outside the file"},
-      {"headers cut short", bytes(good.begin(), good.end() - 1), "section headers outside the file"},
+      {"headers cut short", bytes(good.begin(), good.end() - 1),
+       "section headers outside the file"},
       {"name table index out of range", with(50, {10, 0}), "section headers outside the file"},
       // Section 1's offset, far past the end.
       {"a section past the end", with(shoff + 40 + 16, {0, 0, 0, 0x70}),
        "a section lies outside the file"},
       // The names' table made a .bss-like section: no bytes to read names from.
-      {"names without bits", with(shoff + 9 * 40 + 4, {8}), "no string table for the section names"},
+      {"names without bits", with(shoff + 9 * 40 + 4, {8}),
+       "no string table for the section names"},
       // .symtab's link to itself.
       {"symbols without names", with(shoff + 7 * 40 + 24, {7}),
        "a symbol table without its string table"},
@@ -182,8 +183,7 @@ TEST(Summary, CartridgeMemoriesAndLargestSymbols) {
 TEST(Summary, MultibootAndOtherScripts) {
   // Everything in EWRAM: no ROM line; a thread-local symbol is placed by its section.
   const bytes multiboot = elfbuild::build(
-      {{".text", 1, 7, 0x02000000, 0x1000}, {".tbss", 8, 0x403, 0x02001000, 0x10}},
-      [] {
+      {{".text", 1, 7, 0x02000000, 0x1000}, {".tbss", 8, 0x403, 0x02001000, 0x10}}, [] {
         auto s = layout(0x02000000, 0x40000, 0x02001000, 0x02001010, 0x03000000);
         s.push_back({"main", 0x02000001, 0x40, 2, 1});
         s.push_back({"errno", 0, 4, 6, 2});
@@ -207,9 +207,9 @@ TEST(Summary, MultibootAndOtherScripts) {
       "Memory use: not known, as the link did not use this toolchain's linker script\n"
       "Largest symbols:\n"
       "  64 bytes  main\n";
-  EXPECT_EQ(formatsummary("own.elf", summarize(parsed(elfbuild::build(
-                                         {{".text", 1, 6, 0x08000000, 0x100}},
-                                         {{"main", 0x08000000, 0x40, 2, 1}})))),
+  EXPECT_EQ(formatsummary("own.elf",
+                          summarize(parsed(elfbuild::build({{".text", 1, 6, 0x08000000, 0x100}},
+                                                           {{"main", 0x08000000, 0x40, 2, 1}})))),
             own);
   auto wrong = layout(0x02000000, 0x40000, 0x02001000, 0x02001010, 0x02000000);
   wrong.push_back({"main", 0x02000000, 0x40, 2, 1});
@@ -315,9 +315,9 @@ TEST_F(Gbamap, WritesTheReportQuietly) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(readfile(folder / "main.map"),
-            formatsummary("main.elf", summarize(parsed(cartridge()))) +
-                "\nThe linker's map:\n\n" + map);
+  EXPECT_EQ(
+      readfile(folder / "main.map"),
+      formatsummary("main.elf", summarize(parsed(cartridge()))) + "\nThe linker's map:\n\n" + map);
 }
 
 TEST_F(Gbamap, SaysWhyNothingWasWritten) {

@@ -17,9 +17,7 @@ struct token {
 bool identstart(char c) {
   return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '$';
 }
-bool identpart(char c) {
-  return identstart(c) || std::isdigit(static_cast<unsigned char>(c));
-}
+bool identpart(char c) { return identstart(c) || std::isdigit(static_cast<unsigned char>(c)); }
 
 // Splits `s` into identifiers, one-character punctuators and other tokens (numbers, string
 // and character literals), dropping comments, line splices and preprocessor lines. A
@@ -102,10 +100,10 @@ std::vector<token> tokenize(const std::string& s) {
 
 // Words that are never the name a declaration declares.
 const std::set<std::string> keywords = {
-    "auto",     "register", "static",   "extern",      "const",      "volatile",
-    "restrict", "inline",   "__inline", "__inline__",  "signed",     "unsigned",
-    "short",    "long",     "int",      "char",        "float",      "double",
-    "void",     "_Bool",    "_Noreturn", "__extension__", "__restrict", "__volatile__",
+    "auto",     "register",   "static",        "extern",        "const",      "volatile",
+    "restrict", "inline",     "__inline",      "__inline__",    "signed",     "unsigned",
+    "short",    "long",       "int",           "char",          "float",      "double",
+    "void",     "_Bool",      "_Noreturn",     "__extension__", "__restrict", "__volatile__",
     "__const",  "__signed__", "_Thread_local", "__thread"};
 // Words followed by a parenthesised argument that belongs to no declarator.
 const std::set<std::string> withargument = {"__attribute__", "__attribute", "__declspec",

@@ -40,8 +40,8 @@ struct reader {
 constexpr std::size_t headerbytes = 52;
 constexpr std::size_t sectionheaderbytes = 40;
 constexpr std::size_t symbolbytes = 16;
-constexpr uint32_t sectionsymtab = 2;   // SHT_SYMTAB
-constexpr uint32_t sectionstrtab = 3;   // SHT_STRTAB
+constexpr uint32_t sectionsymtab = 2;  // SHT_SYMTAB
+constexpr uint32_t sectionstrtab = 3;  // SHT_STRTAB
 
 }  // namespace
 
@@ -105,8 +105,7 @@ bool readelf(const std::vector<unsigned char>& bytes, elffile& elf, std::string&
   for (uint16_t i = 0; i < shnum; ++i) {
     if (elf.sections[i].type != sectionsymtab) continue;
     const uint32_t link = links[i];
-    if (link >= shnum || elf.sections[link].type != sectionstrtab ||
-        entsizes[i] < symbolbytes) {
+    if (link >= shnum || elf.sections[link].type != sectionstrtab || entsizes[i] < symbolbytes) {
       error = "a symbol table without its string table";
       return false;
     }

@@ -7,12 +7,34 @@
 
 namespace {
 
-// The linker scripts' own names; each memory's origin and length are written once, in the
-// script's MEMORY, and handed on as these.
-enum layoutsymbol {
-  ewramorigin, ewramlength, iwramorigin, iwramlength, imageorigin, imagelength,
-  imageend, heapstart, iwramend, spusr, layoutsymbolcount
+// The values of the toolchain's linker scripts that the summary is made of.
+struct layout {
+  uint32_t ewramorigin, ewramlength, iwramorigin, iwramlength;
+  uint32_t imageorigin, imagelength, imageend;  // the memory the image runs from
+  uint32_t heapstart, iwramend, spusr;
 };
+
+// Each memory's origin and length are written once, in the script's MEMORY, and handed on
+// as symbols of these names, beside the script's own names for the ends of what it placed.
+const struct {
+  const char* name;
+  uint32_t layout::*value;
+} layoutsymbols[] = {
+    {"__ewram_origin", &layout::ewramorigin}, {"__ewram_length", &layout::ewramlength},
+    {"__iwram_origin", &layout::iwramorigin}, {"__iwram_length", &layout::iwramlength},
+    {"__image_origin", &layout::imageorigin}, {"__image_length", &layout::imagelength},
+    {"__image_end", &layout::imageend},       {"__heap_start", &layout::heapstart},
+    {"__iwram_end", &layout::iwramend},       {"__sp_usr", &layout::spusr},
+};
+
+// Whether the values mean here what they say: a script that is not the toolchain's might
+// name a symbol the same for something else.
+bool consistent(const layout& v) {
+  return v.heapstart >= v.ewramorigin && v.heapstart - v.ewramorigin <= v.ewramlength &&
+         v.iwramend >= v.iwramorigin && v.iwramend - v.iwramorigin <= v.iwramlength &&
+         v.spusr >= v.iwramend && v.imageend >= v.imageorigin &&
+         v.imageend - v.imageorigin <= v.imagelength;
+}
 
 bool within(uint32_t addr, uint32_t origin, uint32_t length) {
   return addr >= origin && addr - origin < length;
@@ -20,8 +42,7 @@ bool within(uint32_t addr, uint32_t origin, uint32_t length) {
 
 // The largest functions and objects of the program, with the memory each is in. A
 // symbol's memory is its section's: thread-local symbols hold offsets, not addresses.
-std::vector<bigsymbol> largestsymbols(const elffile& elf, const linksummary& s,
-                                      const uint32_t* v) {
+std::vector<bigsymbol> largestsymbols(const elffile& elf, const linksummary& s, const layout& v) {
   std::vector<bigsymbol> all;
   for (const elfsymbol& sym : elf.symbols) {
     if (sym.size == 0 || sym.name.empty()) continue;
@@ -32,11 +53,11 @@ std::vector<bigsymbol> largestsymbols(const elffile& elf, const linksummary& s,
     std::string memory;
     if (s.layoutknown) {
       const uint32_t addr = sym.type == symtls ? sec.addr : sym.value & ~1u;
-      if (within(addr, v[ewramorigin], v[ewramlength])) {
+      if (within(addr, v.ewramorigin, v.ewramlength)) {
         memory = "EWRAM";
-      } else if (within(addr, v[iwramorigin], v[spusr] - v[iwramorigin])) {
+      } else if (within(addr, v.iwramorigin, v.spusr - v.iwramorigin)) {
         memory = "IWRAM";
-      } else if (s.cartridge && within(addr, v[imageorigin], v[imagelength])) {
+      } else if (s.cartridge && within(addr, v.imageorigin, v.imagelength)) {
         memory = "ROM";
       }
     }
@@ -53,39 +74,28 @@ std::vector<bigsymbol> largestsymbols(const elffile& elf, const linksummary& s,
 
 std::string memoryline(const char* name, const memoryuse& m, const char* note) {
   std::ostringstream line;
-  line << name << ": " << m.used << " bytes used, " << (m.size - m.used)
-       << " bytes free of " << m.size << note << "\n";
+  line << name << ": " << m.used << " bytes used, " << (m.size - m.used) << " bytes free of "
+       << m.size << note << "\n";
   return line.str();
 }
 
 }  // namespace
 
-const char* const layoutsymbols[] = {
-    "__ewram_origin", "__ewram_length", "__iwram_origin", "__iwram_length",
-    "__image_origin", "__image_length", "__image_end",    "__heap_start",
-    "__iwram_end",    "__sp_usr"};
-
 linksummary summarize(const elffile& elf) {
   linksummary s;
-  uint32_t v[layoutsymbolcount] = {};
+  layout v{};
   s.layoutknown = true;
-  for (int i = 0; i < layoutsymbolcount; ++i) {
-    if (!symbolvalue(elf, layoutsymbols[i], v[i])) s.layoutknown = false;
+  for (const auto& symbol : layoutsymbols) {
+    if (!symbolvalue(elf, symbol.name, v.*symbol.value)) s.layoutknown = false;
   }
-  // Values from a script that is not the toolchain's would not mean what they say here.
-  if (s.layoutknown &&
-      (v[heapstart] < v[ewramorigin] || v[heapstart] - v[ewramorigin] > v[ewramlength] ||
-       v[iwramend] < v[iwramorigin] || v[iwramend] - v[iwramorigin] > v[iwramlength] ||
-       v[spusr] < v[iwramend] || v[imageend] < v[imageorigin] ||
-       v[imageend] - v[imageorigin] > v[imagelength]))
-    s.layoutknown = false;
+  s.layoutknown = s.layoutknown && consistent(v);
   if (s.layoutknown) {
-    s.cartridge = v[imageorigin] != v[ewramorigin];
-    s.rom = {v[imageend] - v[imageorigin], v[imagelength]};
-    s.ewram = {v[heapstart] - v[ewramorigin], v[ewramlength]};
-    s.iwram = {v[iwramend] - v[iwramorigin], v[iwramlength]};
-    s.stackroom = v[spusr] - v[iwramend];
-    s.stacktop = v[spusr];
+    s.cartridge = v.imageorigin != v.ewramorigin;
+    s.rom = {v.imageend - v.imageorigin, v.imagelength};
+    s.ewram = {v.heapstart - v.ewramorigin, v.ewramlength};
+    s.iwram = {v.iwramend - v.iwramorigin, v.iwramlength};
+    s.stackroom = v.spusr - v.iwramend;
+    s.stacktop = v.spusr;
   }
   s.largest = largestsymbols(elf, s, v);
   return s;
@@ -106,8 +116,7 @@ std::string formatsummary(const std::string& elfname, const linksummary& s) {
     std::snprintf(top, sizeof top, "0x%08X", static_cast<unsigned>(s.stacktop));
     out << "Stack headroom: " << s.stackroom
         << " bytes of IWRAM from the end of its code and data to the top of the user stack at "
-        << top
-        << "\n";
+        << top << "\n";
   }
   out << "Largest symbols:";
   if (s.largest.empty()) out << " none with a size";

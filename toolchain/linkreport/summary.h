@@ -36,9 +36,6 @@ struct linksummary {
 /// How many of the largest symbols the summary lists.
 constexpr std::size_t largestcount = 10;
 
-/// The linker-script symbols the memory use is read from.
-extern const char* const layoutsymbols[];
-
 /// The summary of the program `elf`. The memory use needs the symbols of the toolchain's
 /// linker scripts; without them `layoutknown` is false and only the symbols are listed.
 linksummary summarize(const elffile& elf);
