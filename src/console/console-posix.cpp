@@ -1,7 +1,6 @@
 // QuorvelGBA console - the POSIX backend: ANSI colours on a terminal, plain text elsewhere.
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,8 +10,8 @@
 #include <ctime>
 #include <string>
 
+#include "cmd/interp-posix.h"
 #include "console/console.h"
-#include "console/interp-posix.h"
 #include "console/colors.h"
 #include "console/sgr-posix.h"
 #include "console/terminal-posix.h"
@@ -88,30 +87,6 @@ void sleepms(unsigned int milliseconds) {
                 static_cast<long>(milliseconds % 1000) * 1000000L};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
-}
-
-void lockfolder() {
-  // The lock is on the folder itself, so no lock file is ever left behind. It lasts as
-  // long as this descriptor, which stays open, and out of every child, until the end.
-  int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) {
-    std::fprintf(stderr, "QuorvelGBA: cannot hold this folder for this run (open: %s)\n",
-                 std::strerror(errno));
-    return;
-  }
-  if (flock(folder, LOCK_EX | LOCK_NB) == 0) return;
-  if (errno == EWOULDBLOCK) {
-    std::fputs("QuorvelGBA: another run is building in this folder; waiting for it to finish\n",
-               stderr);
-    int locked;
-    do {
-      locked = flock(folder, LOCK_EX);
-    } while (locked != 0 && errno == EINTR);
-    if (locked == 0) return;
-  }
-  std::fprintf(stderr, "QuorvelGBA: cannot hold this folder for this run (flock: %s)\n",
-               std::strerror(errno));
-  close(folder);
 }
 
 void consolestart() {

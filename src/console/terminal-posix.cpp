@@ -1,4 +1,4 @@
-// QuorvelGBA console - the POSIX terminal's escapes, and how a signal ends the run.
+// QuorvelGBA console - the POSIX terminal's escapes, clearing, and how a signal ends the run.
 #include "console/terminal-posix.h"
 
 #include <signal.h>
@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -69,6 +70,18 @@ void decideescapes() {
 escapes terminalescapes() {
   if (!state.decided) decideescapes();
   return state.allowed;
+}
+
+int clearscreen() {
+  if (terminalescapes() != escapes::none) {
+    // Home, erase the screen (in the current colour), erase the scroll-back.
+    std::fputs("\x1b[H\x1b[2J\x1b[3J", stdout);
+    // The screen keeps the colour it was cleared in; what comes next, the shell's prompt
+    // after the final clear among it, is drawn in the terminal's own colours again.
+    if (terminalescapes() == escapes::all) std::fputs("\x1b[0m", stdout);
+    std::fflush(stdout);
+  }
+  return 0;
 }
 
 void trapsignals() {

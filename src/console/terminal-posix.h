@@ -1,4 +1,5 @@
-// QuorvelGBA console - the POSIX terminal: which escapes it gets, and runs ended by signals.
+// QuorvelGBA console - the POSIX terminal: its escapes, clearing, key prompts, and runs ended
+// by signals.
 //
 // A run that ends by a signal leaves the terminal as it found it: the key prompt's mode
 // undone and the colours reset. A signal that arrives while a command runs goes to that
@@ -20,6 +21,14 @@ void decideescapes();
 
 /// The escapes the run writes.
 escapes terminalescapes();
+
+/// `pause`: prints cmd's prompt (unless `quiet`), waits for one key press (a whole UTF-8
+/// character or escape sequence), then a line feed. Returns 0.
+int pauseforkey(bool quiet);
+
+/// `cls`: clears the terminal and its scroll-back, homes the cursor and resets the colour
+/// for what follows; nothing where the terminal gets no escapes. Returns 0.
+int clearscreen();
 
 /// Resets what a parent may hand down that breaks waiting for commands or ending by a
 /// signal (SIGCHLD ignored, signals blocked), remembers the terminal's mode, and traps

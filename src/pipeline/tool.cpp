@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "pipeline/stages.h"
+#include "project/project.h"
 #include "version.h"
 
 namespace {

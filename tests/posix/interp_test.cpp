@@ -1,4 +1,4 @@
-// QuorvelGBA tests - the POSIX stand-in for cmd.exe: parsing, matching, del and programs.
+// QuorvelGBA tests - the POSIX stand-in for cmd.exe: parsing, drive paths, del and programs.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include "console/console.h"
-#include "console/interp-posix.h"
+#include "cmd/cmdline.h"
+#include "cmd/drivepath.h"
+#include "cmd/interp-posix.h"
 #include "console/sgr-posix.h"
+#include "project/project.h"
+#include "project/toolchain-posix.h"
 #include "support/support.h"
 
 using namespace testsupport;
@@ -70,25 +73,6 @@ TEST(ParseLine, SplitsWordsAndRedirectionsAsCmdDoes) {
 TEST(ParseLine, RefusesWhatItCannotDoFaithfully) {
   for (const char* line : {"prog > out.txt", "prog < in.txt", "a | b", "a & b", "prog >"}) {
     EXPECT_NE(parseline(line).error, "") << line;
-  }
-}
-
-TEST(WildMatch, MatchesLikeWindowsIgnoringCase) {
-  struct row {
-    const char* pattern;
-    const char* name;
-    bool match;
-  };
-  const row rows[] = {
-      {"*.gba", "main.gba", true},  {"*.gba", "MAIN.GBA", true},  {"*.GBA", "x.Gba", true},
-      {"*.gba", ".gba", true},      {"*.gba", "a.b.gba", true},   {"*.gba", "main.gbax", false},
-      {"*.gba", "main.gb", false},  {"*.gba", "gba", false},      {"*.o", "-rf .o", true},
-      {"*.o", "main.o.bak", false}, {"m?in.c", "main.c", true},   {"m?in.c", "min.c", false},
-      {"*", "anything", true},      {"*a*b", "xaybzb", true},     {"*a*b", "xaybz", false},
-      {"*.o", "\xC3\xA9t\xC3\xA9.o", true},
-  };
-  for (const row& r : rows) {
-    EXPECT_EQ(wildmatch(r.pattern, r.name), r.match) << r.pattern << " ~ " << r.name;
   }
 }
 

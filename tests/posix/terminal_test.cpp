@@ -8,7 +8,6 @@
 
 #include "console/colors.h"
 #include "console/console.h"
-#include "console/interp-posix.h"
 #include "console/terminal-posix.h"
 #include "support/support.h"
 
