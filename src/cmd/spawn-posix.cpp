@@ -12,7 +12,7 @@
 
 #include "cmd/drivepath.h"
 #include "cmd/interp-posix.h"
-#include "console/terminal-posix.h"
+#include "console/signals-posix.h"
 
 extern char** environ;
 

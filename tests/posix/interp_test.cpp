@@ -14,7 +14,7 @@
 #include "cmd/cmdline.h"
 #include "cmd/drivepath.h"
 #include "cmd/interp-posix.h"
-#include "console/sgr-posix.h"
+#include "console/terminal-posix.h"
 #include "project/project.h"
 #include "project/toolchain-posix.h"
 #include "support/support.h"

@@ -73,7 +73,7 @@ TEST(Escapes, FollowTermAndNoColor) {
     r.term ? setenv("TERM", r.term, 1) : unsetenv("TERM");
     r.nocolor ? setenv("NO_COLOR", r.nocolor, 1) : unsetenv("NO_COLOR");
     ptystream screen(STDOUT_FILENO);
-    decideescapes();
+    decideterminal();
     settitle("T");
     setcolor(stagecolor);
     clearconsole("cls");
