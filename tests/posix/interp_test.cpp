@@ -17,6 +17,7 @@
 #include "console/terminal-posix.h"
 #include "project/project.h"
 #include "project/toolchain-posix.h"
+#include "support/messages.h"
 #include "support/support.h"
 
 using namespace testsupport;
@@ -106,8 +107,7 @@ TEST(DriveFolder, FollowsTheSettingOrTheExecutable) {
   bool found = true;
   std::string said = capture(2, [&] { found = findtoolchain("quorvelgba"); });
   EXPECT_FALSE(found);
-  EXPECT_EQ(said, "QuorvelGBA: QUORVELGBA_DRIVE_C must name its folder from /, not 'c', which "
-                  "would be a folder inside each project\n");
+  EXPECT_EQ(said, tooltext::relativedrivec("c"));
   unsetenv("QUORVELGBA_DRIVE_C");
   fs::path exe = fs::read_symlink("/proc/self/exe");
   EXPECT_EQ(fs::path(drivecfolder()), exe.parent_path().parent_path() / "lib/quorvelgba/c");
@@ -147,7 +147,7 @@ TEST(Del, SaysWhenNothingMatchesAndNeverLeavesTheFolder) {
     EXPECT_EQ(interpret("del sub\\*.o>nul"), 0);
     EXPECT_EQ(interpret("del ../*.o>nul"), 0);
   });
-  EXPECT_NE(errors.find("Could Not Find " + (folder.path() / "*.sav").string()), std::string::npos)
+  EXPECT_NE(errors.find(tooltext::couldnotfind + (folder.path() / "*.sav").string()), std::string::npos)
       << errors;
   EXPECT_NE(errors.find("syntax is incorrect"), std::string::npos) << errors;
   EXPECT_TRUE(fs::exists("sub/a.o"));
@@ -190,7 +190,7 @@ TEST(Del, KeepsReadOnlyFilesAndSaysSo) {
     expected.insert(r.name);
     EXPECT_EQ(readfile(r.name), r.name);
     EXPECT_EQ(fs::status(r.name).permissions(), r.mode) << r.name;
-    said += (folder.path() / "work" / r.name).string() + "\nAccess is denied.\n";
+    said += (folder.path() / "work" / r.name).string() + "\n" + tooltext::accessdenied + "\n";
   }
   EXPECT_EQ(entries("."), expected);
   EXPECT_EQ(errors, said);
@@ -248,9 +248,7 @@ TEST(RunProgram, UnmappedDrivePathNeverRunsFromTheProject) {
   int status = 0;
   std::string errors = capture(2, [&] { status = interpret("D:\\devkitadv\\bin\\gcc -c main.c"); });
   EXPECT_EQ(status, 9009);
-  EXPECT_EQ(errors,
-            "'D:\\devkitadv\\bin\\gcc' is not recognized as an internal or external command, "
-            "operable program or batch file.\n");
+  EXPECT_EQ(errors, tooltext::notrecognized("D:\\devkitadv\\bin\\gcc") + "\n");
   EXPECT_FALSE(fs::exists("ran.txt"));
 }
 
@@ -279,8 +277,7 @@ TEST(RunProgram, ReportsWhatCmdReportsForMissingAndKilledPrograms) {
   });
   unsetenv("QUORVELGBA_DRIVE_C");
   EXPECT_EQ(missing, 9009);
-  EXPECT_NE(errors.find("'C:\\devkitadv\\bin\\gcc' is not recognized as an internal or external "
-                        "command, operable program or batch file.\n"),
+  EXPECT_NE(errors.find(tooltext::notrecognized("C:\\devkitadv\\bin\\gcc") + "\n"),
             std::string::npos)
       << errors;
   EXPECT_EQ(killed, 128 + 9);
@@ -315,7 +312,7 @@ TEST(Pause, PromptsAndReturnsAtEndOfInput) {
   close(saved);
   close(devnull);
   // Off a terminal, clearing writes nothing.
-  EXPECT_EQ(out, "Press any key to continue . . . \n");
+  EXPECT_EQ(out, tooltext::prompt + "\n");
 }
 
 TEST(Sgr, RendersTheSevenAttributes) {
