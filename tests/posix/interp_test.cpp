@@ -14,7 +14,6 @@
 #include "cmd/cmdline.h"
 #include "cmd/drivepath.h"
 #include "cmd/interp-posix.h"
-#include "console/terminal-posix.h"
 #include "project/project.h"
 #include "project/toolchain-posix.h"
 #include "support/messages.h"
@@ -313,17 +312,4 @@ TEST(Pause, PromptsAndReturnsAtEndOfInput) {
   close(devnull);
   // Off a terminal, clearing writes nothing.
   EXPECT_EQ(out, tooltext::prompt + "\n");
-}
-
-TEST(Sgr, RendersTheSevenAttributes) {
-  struct row {
-    std::uint16_t attribute;
-    const char* escape;
-  };
-  const row rows[] = {
-      {0x6E, "\x1b[0;93;43m"}, {0x09, "\x1b[0;94;40m"}, {0x0C, "\x1b[0;91;40m"},
-      {0x0A, "\x1b[0;92;40m"}, {0x0B, "\x1b[0;96;40m"}, {0x0D, "\x1b[0;95;40m"},
-      {0x5D, "\x1b[0;95;45m"}, {0x00, "\x1b[0;30;40m"}, {0xFF, "\x1b[0;97;107m"},
-  };
-  for (const row& r : rows) EXPECT_EQ(sgr(r.attribute), r.escape) << std::hex << r.attribute;
 }

@@ -1,6 +1,8 @@
-// QuorvelGBA tests - the POSIX terminal: whole key presses, and which escapes are written.
+// QuorvelGBA tests - the POSIX terminal: whole key presses, the colour escapes, and which
+// escapes are written.
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -46,6 +48,19 @@ TEST(KeyPrompt, OneKeyPressAnswersOnePrompt) {
     EXPECT_EQ(pauseforkey(true), 0);
     EXPECT_EQ(keyboard.unread(), r.left);
   }
+}
+
+TEST(Sgr, RendersTheSevenAttributes) {
+  struct row {
+    std::uint16_t attribute;
+    const char* escape;
+  };
+  const row rows[] = {
+      {0x6E, "\x1b[0;93;43m"}, {0x09, "\x1b[0;94;40m"}, {0x0C, "\x1b[0;91;40m"},
+      {0x0A, "\x1b[0;92;40m"}, {0x0B, "\x1b[0;96;40m"}, {0x0D, "\x1b[0;95;40m"},
+      {0x5D, "\x1b[0;95;45m"}, {0x00, "\x1b[0;30;40m"}, {0xFF, "\x1b[0;97;107m"},
+  };
+  for (const row& r : rows) EXPECT_EQ(sgr(r.attribute), r.escape) << std::hex << r.attribute;
 }
 
 // What a title, a colour and a clearing write on a terminal, by TERM and NO_COLOR.
