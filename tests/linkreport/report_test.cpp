@@ -1,5 +1,7 @@
 // linkreport tests - the build report: the ELF reader, the summary, writing the report whole
 // and the gbamap program.
+#include "report.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -291,6 +293,17 @@ TEST(Files, ReadsWholeFiles) {
   EXPECT_EQ(error, "open: No such file or directory");
   EXPECT_FALSE(readwhole(folder.path(), read, error));
   EXPECT_EQ(error, "read: Is a directory");
+}
+
+TEST(Report, NamedAfterTheProgram) {
+  const struct {
+    const char* elf;
+    const char* report;
+  } cases[] = {
+      {"main.elf", "main.map"},        {"out/game.elf", "out/game.map"},     {"a.out", "a.map"},
+      {"program", "program.map"},      {"v1.2/program", "v1.2/program.map"}, {".elf", ".elf.map"},
+      {"game.tar.elf", "game.tar.map"}};
+  for (const auto& c : cases) EXPECT_EQ(reportname(c.elf), c.report) << c.elf;
 }
 
 // The gbamap program of this build's drive C, run in a folder of its own.

@@ -8,47 +8,20 @@
 // written and exits with status 1.
 #include <cstdio>
 #include <string>
-#include <vector>
 
-#include "elf32.h"
-#include "files.h"
-#include "summary.h"
-
-namespace {
-
-int complain(const std::string& what) {
-  std::fprintf(stderr, "gbamap: %s\n", what.c_str());
-  return 1;
-}
-
-std::string basename(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-}  // namespace
+#include "report.h"
 
 int main(int argc, char** argv) {
-  if (argc != 4) return complain("usage: gbamap MAPFILE ELF OUT");
-  const std::string mapfile = argv[1], elfpath = argv[2], out = argv[3];
-  const std::string notwritten = "; " + out + " was not written";
-
-  std::string error;
-  std::vector<unsigned char> map, image;
-  if (!readwhole(mapfile, map, error)) return complain(mapfile + ": " + error + notwritten);
-  if (!readwhole(elfpath, image, error)) return complain(elfpath + ": " + error + notwritten);
-  elffile elf;
-  if (!readelf(image, elf, error)) return complain(elfpath + ": " + error + notwritten);
-
-  const std::string report = formatsummary(basename(elfpath), summarize(elf)) +
-                             "\nThe linker's map:\n\n" + std::string(map.begin(), map.end());
-  switch (replacefile(out, report, error)) {
-    case replaced::written:
-      return 0;
-    case replaced::kept:
-      return complain(out + " is " + error + ": it was left as it is, without this link's report");
-    case replaced::failed:
-      break;
+  if (argc != 4) {
+    std::fputs("gbamap: usage: gbamap MAPFILE ELF OUT\n", stderr);
+    return 1;
   }
-  return complain(out + ": " + error + notwritten);
+  const std::string elf = argv[2];
+  const std::size_t slash = elf.rfind('/');
+  std::string message;
+  if (writereport(argv[1], elf, slash == std::string::npos ? elf : elf.substr(slash + 1), argv[3],
+                  message))
+    return 0;
+  std::fprintf(stderr, "gbamap: %s\n", message.c_str());
+  return 1;
 }
