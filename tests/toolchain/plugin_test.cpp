@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gbamemory.h"
 #include "gbarun.h"
 #include "support/support.h"
 #include "toolchaintest.h"
@@ -475,27 +476,19 @@ TEST(LinkLimits, AProgramTooBigForItsMemorySaysWhich) {
   } cases[] = {
       {"multiboot image beyond EWRAM",
        "const char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true,
-       {"its image is too big, a multiboot image must fit in the 262144 bytes (256 KiB) of EWRAM "
-        "it is loaded into.",
-        "region `ewram' overflowed by "}},
+       {gbamemory::multibootimagemessage, "region `ewram' overflowed by "}},
       {"the same data in a cartridge",
        "const char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", false, {}},
       {"cartridge variables beyond EWRAM",
        "char big[300 * 1024];\nint main(void) { return big[5]; }\n", false,
-       {"what it keeps in EWRAM (its variables and, for a multiboot image, all its code and data) "
-        "needs more than the 262144 bytes (256 KiB) there are.",
-        "region `ewram' overflowed by "}},
+       {gbamemory::ewrammessage, "region `ewram' overflowed by "}},
       {"IWRAM section beyond IWRAM",
        "__attribute__((section(\".iwram\"))) char big[40000] = { 1 };\n"
        "int main(void) { return big[5]; }\n",
-       true,
-       {"its IWRAM code and data need more than the 31488 bytes of IWRAM's 32 KiB that the stacks "
-        "leave free.",
-        "region `iwram' overflowed by "}},
+       true, {gbamemory::iwrammessage, "region `iwram' overflowed by "}},
       {"cartridge beyond 32 MiB",
        "const char big[33 * 1024 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", false,
-       {"its image is too big, a cartridge holds at most 33554432 bytes (32 MiB) of ROM.",
-        "region `rom' overflowed by "}},
+       {gbamemory::cartridgeimagemessage, "region `rom' overflowed by "}},
   };
   for (const auto& c : cases) {
     int status = -1;

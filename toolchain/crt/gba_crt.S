@@ -54,10 +54,7 @@ rom_entry:
 	adr	r0, _start
 	ldr	r1, =__image_start
 	ldr	r2, =__image_end
-1:	cmp	r1, r2
-	ldrlo	r3, [r0], #4
-	strlo	r3, [r1], #4
-	blo	1b
+	bl	copywords
 	ldr	r0, =start
 	bx	r0
 #endif
@@ -86,7 +83,7 @@ start:
 
 	@ Copy initialised data, the initialised thread-local data and the IWRAM section from
 	@ where the image holds them.
-	ldr	r0, =__data_lma
+	ldr	r0, =__data_source
 	ldr	r1, =__data_start
 	ldr	r2, =__data_end
 	bl	copywords
@@ -94,7 +91,7 @@ start:
 	ldr	r1, =__tdata_start
 	ldr	r2, =__tdata_end
 	bl	copywords
-	ldr	r0, =__iwram_lma
+	ldr	r0, =__iwram_source
 	ldr	r1, =__iwram_start
 	ldr	r2, =__iwram_end
 	bl	copywords
@@ -122,7 +119,8 @@ halt:
 	.size	_start, . - _start
 
 @ copywords(r0 = source, r1 = destination, r2 = destination end): word copy; nothing to
-@ do when the section already sits where it runs.
+@ do when the section already sits where it runs. Position-independent, so that a
+@ multiboot image still running from cartridge space can call it.
 	.type	copywords, %function
 copywords:
 	cmp	r0, r1
