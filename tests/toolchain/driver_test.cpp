@@ -107,6 +107,83 @@ TEST(Driver, NonLinkUsesPassThrough) {
   }
 }
 
+// The commands `gcc -### ARGS` would run, their words one space apart with gcc's quotes
+// taken off and a space at either end, and which of them is the link (empty: none).
+struct plan {
+  std::string all, link;
+};
+plan planof(const std::string& gcc, const fs::path& dir, std::vector<std::string> args) {
+  args.insert(args.begin(), {gcc, "-###"});
+  int status = -1;
+  std::string out = devkitrun(dir, {args}, &status);
+  EXPECT_EQ(status, 0) << out;
+  plan p;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    std::string words = " ";
+    for (char c : line) {
+      if (c != '"') words += c;
+    }
+    words += " ";
+    p.all += words + "\n";
+    if (words.find("/collect2 ") != std::string::npos) p.link = words;
+  }
+  return p;
+}
+
+// Every option means what it means to the cross gcc without the toolchain: an option's value
+// is never taken for an input, and a run links exactly when the plain cross gcc would. A
+// link gets the toolchain's start-up code, linker script and --gc-sections; a linker script
+// of the program's own (-T) takes the place of all three, a partial link (-r) gets no script,
+// and -nostartfiles drops the start-up code only.
+TEST(Driver, OptionsMeanWhatTheyMeanToGcc) {
+  const std::string crt = "/lib/gba/gba_crt.o ", script = "/lib/gba/gba.ld ",
+                    gc = " --gc-sections ";
+  struct {
+    std::vector<std::string> args;
+    bool link;
+    std::vector<std::string> in;   // in the link, or in the commands when there is none
+    std::vector<std::string> out;  // in none of the commands
+  } cases[] = {
+      {{"-v"}, false, {"gcc version 12"}, {}},
+      {{"-B", "tools/", "-v"}, false, {"gcc version 12"}, {}},
+      {{"-z", "noexecstack", "-v"}, false, {"gcc version 12"}, {}},
+      {{"-dumpdir", "out/", "-c", "main.c"}, false, {" -dumpdir out/ "}, {}},
+      {{"-c", "main.c"}, false, {"/cc1 "}, {}},
+      {{"-z", "noexecstack", "-o", "main.elf", "main.o"}, true,
+       {" -z noexecstack ", crt, script, gc, " main.o "}, {}},
+      {{"-Wl,-z,noexecstack", "main.o"}, true, {" -z noexecstack ", crt, script}, {}},
+      {{"-Xlinker", "-Map", "-Xlinker", "main.map", "main.o"}, true,
+       {" -Map main.map ", crt, script}, {}},
+      {{"-o", "main.elf", "main.o", multibootobj}, true,
+       {crt, script, gc, "/gba_multiboot.o "}, {}},
+      {{"-T", "own.ld", "main.o"}, true, {" -T own.ld "}, {crt, script, gc}},
+      {{"-Town.ld", "main.o"}, true, {"own.ld "}, {crt, script, gc}},
+      {{"-r", "-o", "part.o", "main.o"}, true, {" -r "}, {crt, script, gc}},
+      {{"-nostartfiles", "main.o"}, true, {script, gc}, {crt}},
+      {{"main.c"}, true, {crt, script, gc}, {}},
+  };
+  fs::path dir = fixture("features");
+  writefile(dir / "main.o", "");
+  writefile(dir / "own.ld", "");
+  for (const auto& c : cases) {
+    std::string name;
+    for (const std::string& arg : c.args) name += arg + " ";
+    plan ours = planof(devkit + "/bin/gcc", dir, c.args);
+    plan plain = planof("arm-none-eabi-gcc", dir, c.args);
+    EXPECT_EQ(!ours.link.empty(), c.link) << name << "\n" << ours.all;
+    EXPECT_EQ(!plain.link.empty(), c.link) << name << " (plain gcc)\n" << plain.all;
+    const std::string& seen = c.link ? ours.link : ours.all;
+    for (const std::string& text : c.in) {
+      EXPECT_NE(seen.find(text), std::string::npos) << name << ": " << text << "\n" << seen;
+    }
+    for (const std::string& text : c.out) {
+      EXPECT_EQ(ours.all.find(text), std::string::npos) << name << ": " << text << "\n"
+                                                         << ours.all;
+    }
+  }
+}
+
 // Old projects of several files define their globals in a shared header.
 TEST(Driver, TentativeDefinitionsInSharedHeadersLink) {
   fs::path dir = fixture("syntaxerror");
@@ -165,7 +242,7 @@ TEST(Driver, LinksDropOnlyUnusedLibraryCode) {
       {"cartridge", {}, true},
       {"multiboot", {multibootobj}, true},
       {"own linker script",
-       {"-T", devkit + "/lib/gba/gba_cart.ld", devkit + "/lib/gba/gba_cart.o"},
+       {"-T", devkit + "/lib/gba/gba.ld", devkit + "/lib/gba/gba_crt.o"},
        false},
   };
   for (const auto& c : cases) {

@@ -476,7 +476,7 @@ TEST(LinkLimits, AProgramTooBigForItsMemorySaysWhich) {
   } cases[] = {
       {"multiboot image beyond EWRAM",
        "const char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true,
-       {gbamemory::multibootimagemessage, "region `ewram' overflowed by "}},
+       {gbamemory::multibootimagemessage, "region `image' overflowed by "}},
       {"the same data in a cartridge",
        "const char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", false, {}},
       {"cartridge variables beyond EWRAM",
@@ -488,7 +488,7 @@ TEST(LinkLimits, AProgramTooBigForItsMemorySaysWhich) {
        true, {gbamemory::iwrammessage, "region `iwram' overflowed by "}},
       {"cartridge beyond 32 MiB",
        "const char big[33 * 1024 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", false,
-       {gbamemory::cartridgeimagemessage, "region `rom' overflowed by "}},
+       {gbamemory::cartridgeimagemessage, "region `image' overflowed by "}},
   };
   for (const auto& c : cases) {
     int status = -1;
@@ -498,9 +498,10 @@ TEST(LinkLimits, AProgramTooBigForItsMemorySaysWhich) {
   }
 }
 
-// A multiboot transfer sends 16-byte blocks: the image is filled up to the next multiple of
-// 16, and no further, whatever its size and whatever section ends it (read-only data, the
-// IWRAM section, thread-local data, the C library's).
+// A multiboot transfer sends 16-byte blocks: the image, of either layout, is filled up to
+// the next multiple of 16, and no further, whatever its size and whatever section ends it
+// (read-only data, the IWRAM section, thread-local data, a section of the program's own
+// name, the C library's).
 TEST(MultibootPadding, ImagesEndOnASixteenByteBoundary) {
   std::vector<std::pair<std::string, std::string>> programs;
   for (int bytes : {4, 8, 12, 16}) {
@@ -512,13 +513,18 @@ TEST(MultibootPadding, ImagesEndOnASixteenByteBoundary) {
                                            "int main(void) { volatile int i = 0; return t[i]; }\n"});
   programs.push_back({"IWRAM code", "__attribute__((section(\".iwram\"))) int f(int x) { return x; }\n"
                                     "int main(void) { return f(3); }\n"});
+  programs.push_back({"a section of its own",
+                      "const char save[] __attribute__((section(\".savetype\"))) = \"SRAM_V113\";\n"
+                      "int main(void) { return 0; }\n"});
   programs.push_back({"the features program",
                       readfile(fs::path(QUORVELGBA_FIXTURES) / "features" / "main.c")});
   std::set<uintmax_t> residues;
-  for (const auto& [name, source] : programs) {
+  for (bool multiboot : {true, false})
+  for (const auto& [program, source] : programs) {
+    std::string name = program + (multiboot ? ", multiboot" : ", cartridge");
     int status = -1;
     fs::path dir;
-    std::string out = link(source, true, &status, &dir);
+    std::string out = link(source, multiboot, &status, &dir);
     ASSERT_EQ(status, 0) << name << "\n" << out;
     uintmax_t size = fs::file_size(dir / "main.gba");
     EXPECT_EQ(size % 16, 0u) << name << ": " << size << " bytes";
@@ -534,6 +540,9 @@ TEST(MultibootPadding, ImagesEndOnASixteenByteBoundary) {
     }
     EXPECT_LT(padding, 16u) << name << "\n" << sections;
     residues.insert((size - padding) % 16);
+    if (program == "a section of its own") {
+      EXPECT_NE(readfile(dir / "main.gba").find("SRAM_V113"), std::string::npos) << name;
+    }
   }
   // The programs end at different places within a block.
   EXPECT_GE(residues.size(), 3u);
