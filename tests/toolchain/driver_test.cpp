@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <cstring>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -160,6 +161,76 @@ TEST(Driver, OptionsMeanWhatTheyMeanToGcc) {
       EXPECT_EQ(ours.all.find(text), std::string::npos) << name << ": " << text << "\n"
                                                          << ours.all;
     }
+  }
+}
+
+// A stage of gcc, ld or objcopy that fails, or whose output is read-only, leaves the output
+// as it was, plain, read-only or a link, and says why; nothing else in the folder changes,
+// and no temporary file is left. A stage that succeeds puts a new file in the output's
+// place: a link there is replaced, and its target stays as it was.
+TEST(Driver, AFailedStageLeavesItsOutputAsItWas) {
+  const std::string gcc = devkit + "/bin/gcc", objcopy = devkit + "/bin/objcopy";
+  const std::vector<std::string> toimage = {objcopy, "-O", "binary", "main.elf", "main.gba"};
+  const std::string asmerror = "int main(void) { __asm__(\"bogus r0\"); return 0; }\n";
+  const std::string undefined = "int missing(void);\nint main(void) { return missing(); }\n";
+  struct {
+    const char* name;
+    std::map<std::string, std::string> files;
+    std::set<std::string> readonly;
+    std::vector<std::string> setup;  // run before the folder is looked at
+    std::vector<std::string> stage;
+    std::string message;             // empty: the stage succeeds
+    std::string made;                // the file a successful stage makes
+  } cases[] = {
+      {"read-only object", {{"main.o", "old object"}}, {"main.o"}, {},
+       {gcc, "-c", "main.c"}, "as: main.o: Permission denied", ""},
+      {"assembler error", {{"main.c", asmerror}, {"main.o", "old object"}}, {}, {},
+       {gcc, "-c", "main.c"}, "Error: bad instruction", ""},
+      {"read-only image", {{"main.elf", "old elf"}}, {"main.elf"}, {},
+       {gcc, "-o", "main.elf", "main.c"}, "ld: main.elf: Permission denied", ""},
+      {"undefined reference", {{"main.c", undefined}, {"main.elf", "old elf"}}, {}, {},
+       {gcc, "-o", "main.elf", "main.c"}, "undefined reference to `missing'", ""},
+      {"no elf, plain ROM", {{"main.gba", "old rom"}}, {}, {}, toimage,
+       "'main.elf': No such file", ""},
+      {"no elf, read-only ROM", {{"main.gba", "old rom"}}, {"main.gba"}, {}, toimage,
+       "'main.elf': No such file", ""},
+      {"no elf, ROM a link", {{"main.gba@", "rom.gba"}, {"rom.gba", "old rom"}}, {}, {},
+       toimage, "'main.elf': No such file", ""},
+      {"read-only ROM", {{"main.gba", "old rom"}}, {"main.gba"},
+       {gcc, "-o", "main.elf", "main.c"}, toimage, "objcopy: main.gba: Permission denied", ""},
+      {"ROM a link, made", {{"main.gba@", "rom.gba"}, {"rom.gba", "old rom"}}, {},
+       {gcc, "-o", "main.elf", "main.c"}, toimage, "", "main.gba"},
+  };
+  for (const auto& c : cases) {
+    fs::path dir = scratchfolder();
+    writefile(dir / "main.c", "int main(void) { return 0; }\n");
+    for (const auto& [name, text] : c.files) {
+      if (name.back() == '@') {
+        fs::create_symlink(text, dir / name.substr(0, name.size() - 1));
+      } else {
+        writefile(dir / name, text);
+      }
+    }
+    for (const std::string& name : c.readonly) {
+      fs::permissions(dir / name, fs::perms::owner_read | fs::perms::group_read |
+                                      fs::perms::others_read);
+    }
+    int status = -1;
+    if (!c.setup.empty()) {
+      std::string out = devkitrun(dir, {c.setup}, &status);
+      ASSERT_EQ(status, 0) << c.name << "\n" << out;
+    }
+    std::map<std::string, std::string> before = snapshot(dir);
+    std::string out = devkitrun(dir, {c.stage}, &status);
+    std::map<std::string, std::string> after = snapshot(dir);
+    EXPECT_EQ(status == 0, c.message.empty()) << c.name << "\n" << out;
+    EXPECT_NE(out.find(c.message), std::string::npos) << c.name << "\n" << out;
+    if (!c.made.empty()) {
+      EXPECT_EQ(after[c.made].rfind("0", 0), 0u) << c.name << ": " << c.made << " is no file";
+      before.erase(c.made);
+      after.erase(c.made);
+    }
+    EXPECT_EQ(before, after) << c.name;
   }
 }
 

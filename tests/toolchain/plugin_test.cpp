@@ -422,35 +422,60 @@ std::string link(const std::string& source, bool multiboot, int* status, fs::pat
 }
 
 // Too big for one of the GBA's memories: the link fails, and says which memory, how big it
-// is, and (ld's own count) by how many bytes the program overflows it.
+// is, and (ld's own count) by how many bytes the program overflows it. A multiboot program
+// too big for EWRAM alone links as a cartridge image instead and says so; what fits no
+// layout fails as it would for a cartridge, and the multiboot layout's own sentence never
+// shows.
 TEST(LinkLimits, AProgramTooBigForItsMemorySaysWhich) {
+  const std::string cartridgenote =
+      "main.elf is a cartridge image: as a multiboot image the program needs ";
   struct {
     const char* name;
     std::string source;
     bool multiboot;
-    std::vector<std::string> output;  // in this order; empty: the link succeeds
+    bool links;
+    std::vector<std::string> output;  // in this order
   } cases[] = {
       {"multiboot image beyond EWRAM",
-       "const char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true,
-       {gbamemory::multibootimagemessage, "region `image' overflowed by "}},
+       "const char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true, true,
+       {cartridgenote + "30",
+        std::string(" bytes of EWRAM, more than the ") + gbamemory::ewramsize +
+            " there are. It boots from a cartridge or in an emulator, not over a link "
+            "cable.\n"}},
+      {"multiboot image and variables beyond EWRAM",
+       "const char big[200 * 1024] = { 1 };\nchar more[100 * 1024];\n"
+       "int main(void) { return big[5] + more[5]; }\n",
+       true, true, {cartridgenote + "30"}},
       {"the same data in a cartridge",
-       "const char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", false, {}},
+       "const char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", false, true,
+       {}},
       {"cartridge variables beyond EWRAM",
-       "char big[300 * 1024];\nint main(void) { return big[5]; }\n", false,
+       "char big[300 * 1024];\nint main(void) { return big[5]; }\n", false, false,
+       {gbamemory::ewrammessage, "region `ewram' overflowed by "}},
+      {"multiboot variables beyond EWRAM",
+       "char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true, false,
        {gbamemory::ewrammessage, "region `ewram' overflowed by "}},
       {"IWRAM section beyond IWRAM",
        "__attribute__((section(\".iwram\"))) char big[40000] = { 1 };\n"
        "int main(void) { return big[5]; }\n",
-       true, {gbamemory::iwrammessage, "region `iwram' overflowed by "}},
+       true, false, {gbamemory::iwrammessage, "region `iwram' overflowed by "}},
       {"cartridge beyond 32 MiB",
        "const char big[33 * 1024 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", false,
-       {gbamemory::cartridgeimagemessage, "region `image' overflowed by "}},
+       false, {gbamemory::cartridgeimagemessage, "region `image' overflowed by "}},
+      {"multiboot beyond 32 MiB",
+       "const char big[33 * 1024 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true,
+       false, {gbamemory::cartridgeimagemessage, "region `image' overflowed by "}},
   };
   for (const auto& c : cases) {
     int status = -1;
-    std::string out = link(c.source, c.multiboot, &status);
-    EXPECT_EQ(status == 0, c.output.empty()) << c.name << "\n" << out;
+    fs::path dir;
+    std::string out = link(c.source, c.multiboot, &status, &dir);
+    EXPECT_EQ(status == 0, c.links) << c.name << "\n" << out;
     EXPECT_TRUE(inorder(out, c.output)) << c.name;
+    EXPECT_EQ(out.find(gbamemory::multibootmessage), std::string::npos) << c.name;
+    EXPECT_EQ(out.find("cartridge image:") != std::string::npos, c.links && c.multiboot)
+        << c.name << "\n" << out;
+    EXPECT_EQ(fs::exists(dir / "main.elf"), c.links) << c.name;
   }
 }
 

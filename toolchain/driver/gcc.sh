@@ -31,6 +31,11 @@ fi
 # -fcommon: GCC 10 made -fno-common the default; old sources define globals in headers.
 # --specs, --gba-support: the C library, start-up code and linker script; gba.specs says
 #   how. A program's own --specs come after it and add to it or override it.
+# -B lib/gba/bin/, last, so that a program's own -B comes first: the assembler and linker
+#   found there write their output beside it and put it in place only when they succeed,
+#   so a failed stage leaves an earlier main.o or main.elf as it was, and a read-only one
+#   fails the stage. The linker also makes a cartridge image of a multiboot program that
+#   does not fit EWRAM.
 exec "$cc" -mcpu=arm7tdmi -mthumb-interwork -fdiagnostics-color=never \
   "-fplugin=$support/gbaplugin.so" -fcommon \
-  --specs="$support/gba.specs" --gba-support="$support" "$@"
+  --specs="$support/gba.specs" --gba-support="$support" "$@" -B "$support/bin/"
