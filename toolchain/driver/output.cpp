@@ -85,6 +85,14 @@ std::string readonly(const std::string& path) {
 }
 
 pending::pending(std::string path) : path_(std::move(path)) {
+  struct stat info;
+  if (lstat(path_.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+    // A device or a pipe (-o /dev/null) is written where it is: a file renamed over it
+    // would take its place.
+    temp_ = path_;
+    direct_ = true;
+    return;
+  }
   std::string::size_type slash = path_.rfind('/');
   std::string folder = slash == std::string::npos ? "" : path_.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
@@ -107,10 +115,14 @@ pending::pending(std::string path) : path_(std::move(path)) {
 }
 
 pending::~pending() {
-  if (!temp_.empty()) unlink(temp_.c_str());
+  if (!temp_.empty() && !direct_) unlink(temp_.c_str());
 }
 
 bool pending::commit() {
+  if (direct_) {
+    temp_.clear();
+    return true;
+  }
   struct stat info;
   if (lstat(temp_.c_str(), &info) != 0 && errno == ENOENT) {
     // The tool made nothing (as --version): nothing to put in place.

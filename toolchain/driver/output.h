@@ -18,7 +18,8 @@ namespace output {
 std::string readonly(const std::string& path);
 
 /// The output file of one run: a free temporary name in the folder of the output, which
-/// goes with this object unless it was put in place.
+/// goes with this object unless it was put in place. An output that is neither a file nor
+/// a link (a device, a pipe) is its own temporary name.
 class pending {
 public:
   /// Finds the temporary name; on failure ok() is false and error() says why.
@@ -38,6 +39,7 @@ public:
 
 private:
   std::string path_, temp_, error_;
+  bool direct_ = false;
 };
 
 /// How a run of a tool ended, and, when asked for, what it wrote to stderr.
