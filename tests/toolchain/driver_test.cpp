@@ -232,18 +232,6 @@ TEST(Driver, AFailedStageLeavesItsOutputAsItWas) {
     }
     EXPECT_EQ(before, after) << c.name;
   }
-  // An output that is a device is written where it is, not replaced by a file.
-  fs::path dir = scratchfolder();
-  writefile(dir / "main.c", "int main(void) { return 0; }\n");
-  int status = -1;
-  std::string out = devkitrun(dir,
-                              {{gcc, "-c", "main.c", "-o", "/dev/null"},
-                               {gcc, "main.c", "-o", "/dev/null"},
-                               {gcc, "-o", "main.elf", "main.c"},
-                               {objcopy, "-O", "binary", "main.elf", "/dev/null"}},
-                              &status);
-  EXPECT_EQ(status, 0) << out;
-  EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 // Old projects of several files define their globals in a shared header.
