@@ -1,6 +1,7 @@
-// QuorvelGBA tests - the build report of real links: gbamap on the map and the program that
-// drive C's gcc and ld made, for both layouts.
+// QuorvelGBA tests - the build report and the link hints of real links: the report that
+// drive C's ld leaves for both layouts, and the tool's builds with their report and hints.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <map>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/messages.h"
 #include "support/support.h"
 #include "toolchaintest.h"
 
@@ -40,8 +42,9 @@ figures readreport(const std::string& report) {
   figures f;
   std::istringstream lines(report);
   std::string line;
-  const std::regex memoryline("^(ROM|EWRAM|IWRAM): ([0-9]+) bytes used, ([0-9]+) bytes free of "
-                              "([0-9]+).*");
+  const std::regex memoryline(
+      "^(ROM|EWRAM|IWRAM): ([0-9]+) bytes used, ([0-9]+) bytes free of "
+      "([0-9]+).*");
   const std::regex headroomline("^Stack headroom: ([0-9]+) bytes .*");
   const std::regex symbolline("^ +([0-9]+) bytes  ([^ ]+)( \\((ROM|EWRAM|IWRAM)\\))?$");
   std::smatch m;
@@ -59,25 +62,23 @@ figures readreport(const std::string& report) {
   return f;
 }
 
-// Builds the program with `s` in a fresh folder, links it for `layout` with a map, runs
-// gbamap; returns the report's figures and sets `elf` to the folder's main.elf.
+// Builds the program with `s` in a fresh folder `folder` and links it for either layout with
+// drive C's gcc; returns the figures of the report the link left.
 figures report(bool multiboot, const sizes& s, fs::path& folder) {
   folder = scratchfolder();
   writefile(folder / "main.c", program);
   const std::string gcc = devkit + "/bin/gcc";
-  std::vector<std::string> link = {gcc, "-marm", "-mthumb-interwork", "-Wl,-Map=ld.map",
-                                   "-o", "main.elf", "main.o"};
+  std::vector<std::string> link = {gcc, "-marm", "-mthumb-interwork", "-o", "main.elf", "main.o"};
   if (multiboot) link.push_back(multibootobj);
   int status = -1;
   const std::string out = devkitrun(
       folder,
       {{gcc, "-c", "-O3", "-mthumb-interwork", "-DZEROED=" + std::to_string(s.zeroed),
         "-DFAST=" + std::to_string(s.fast), "-DTABLE=" + std::to_string(s.table), "main.c"},
-       link,
-       {devkit + "/lib/gba/gbamap", "ld.map", "main.elf", "main.map"}},
+       link},
       &status);
   EXPECT_EQ(status, 0) << out;
-  EXPECT_EQ(out, "");  // gbamap says nothing when all is well
+  EXPECT_EQ(out, "");  // nothing is said of the report
   return readreport(readfile(folder / "main.map"));
 }
 
@@ -124,8 +125,8 @@ TEST(Report, FiguresFollowTheProgram) {
 
     // The same sizes as nm reads, largest first, ten at most.
     int status = -1;
-    std::istringstream nm(devkitrun(
-        folder, {{QUORVELGBA_ARM_NM, "-S", "--size-sort", "-r", "main.elf"}}, &status));
+    std::istringstream nm(
+        devkitrun(folder, {{QUORVELGBA_ARM_NM, "-S", "--size-sort", "-r", "main.elf"}}, &status));
     ASSERT_EQ(status, 0);
     std::vector<long> nmsizes, ours;
     std::string address, size, type, name;
@@ -134,6 +135,131 @@ TEST(Report, FiguresFollowTheProgram) {
     for (const auto& [symbol, bytes] : b.largest) ours.push_back(bytes);
     EXPECT_EQ(ours, nmsizes);
   }
+}
+
+// A link that asks for a map of its own gets ld's map where it asked, and no report; a
+// partial link (-r) makes no program and gets none either. A link to a name without an
+// extension gets NAME.map.
+TEST(Report, OnlyForProgramsWithoutAMapOfTheirOwn) {
+  const fs::path folder = scratchfolder();
+  writefile(folder / "main.c", "int main(void) { for (;;) ; }\n");
+  const std::string gcc = devkit + "/bin/gcc";
+  int status = -1;
+  const std::string out =
+      devkitrun(folder,
+                {{gcc, "-c", "-O2", "main.c"},
+                 {gcc, "-Wl,-Map=own.map", "-o", "own.elf", "main.o"},
+                 {gcc, "-r", "-nostdlib", "-o", "part.o", "main.o"},
+                 {gcc, "-Wl,-Map", "-Wl,other.map", "-o", "other.elf", "main.o"},
+                 {gcc, "-o", "game", "main.o", multibootobj}},
+                &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(readfile(folder / "own.map").rfind("Build report", 0), std::string::npos);
+  EXPECT_NE(readfile(folder / "own.map").find("Memory Configuration"), std::string::npos);
+  EXPECT_NE(readfile(folder / "other.map").find("Memory Configuration"), std::string::npos);
+  EXPECT_EQ(readfile(folder / "game.map").rfind("Build report for game, a multiboot image", 0), 0u);
+  std::vector<std::string> maps;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().extension() == ".map") maps.push_back(entry.path().filename());
+  std::sort(maps.begin(), maps.end());
+  EXPECT_EQ(maps, (std::vector<std::string>{"game.map", "other.map", "own.map"}));
+}
+
+// A multiboot program too big for EWRAM that the link made a cartridge image of: the report
+// tells of the image that was made.
+TEST(Report, TellsOfTheCartridgeATooBigMultibootBecame) {
+  const fs::path folder = scratchfolder();
+  writefile(folder / "main.c",
+            "const unsigned char big[300000] = {1};\nint main(void) { return big[5]; }\n");
+  const std::string gcc = devkit + "/bin/gcc";
+  int status = -1;
+  const std::string out = devkitrun(
+      folder, {{gcc, "-c", "-O2", "main.c"}, {gcc, "-o", "main.elf", "main.o", multibootobj}},
+      &status);
+  ASSERT_EQ(status, 0) << out;
+  const figures f = readreport(readfile(folder / "main.map"));
+  ASSERT_EQ(f.memory.count("ROM"), 1u);
+  EXPECT_GE(f.memory.at("ROM")[0], 300000);
+  EXPECT_LT(f.memory.at("EWRAM")[0], 1000);
+  ASSERT_FALSE(f.largest.empty());
+  EXPECT_EQ(f.largest[0], (std::pair<std::string, long>{"big ROM", 300000}));
+}
+
+}  // namespace
+
+namespace {
+
+// The folder's entries by name.
+std::vector<std::string> entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+const std::string linkstart = tooltext::linking + "\n";
+
+// A good build through the tool: main.map beside main.elf, and not a word about it.
+TEST(ToolReport, GoodBuildWritesItQuietly) {
+  const fs::path dir = projectcopy(QUORVELGBA_EXAMPLE_HELLO);
+  int status = -1;
+  const std::string out = runtool(dir, &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find(linkstart + tooltext::linked + "\n"), std::string::npos) << out;
+  const std::string report = readfile(dir / "main.map");
+  EXPECT_EQ(report.rfind("Build report for main.elf, a multiboot image", 0), 0u) << report;
+  EXPECT_NE(report.find("\nThe linker's map:\n\n"), std::string::npos);
+  EXPECT_EQ(entries(dir),
+            (std::vector<std::string>{"main.c", "main.elf", "main.gba", "main.map", "main.o"}));
+}
+
+// A read-only main.map is the user's: kept, said so, and the build goes on.
+TEST(ToolReport, ReadOnlyReportIsKept) {
+  const fs::path dir = projectcopy(QUORVELGBA_EXAMPLE_HELLO);
+  writefile(dir / "main.map", "notes of my own\n");
+  ASSERT_EQ(chmod((dir / "main.map").c_str(), 0444), 0);
+  int status = -1;
+  const std::string out = runtool(dir, &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find(linkstart +
+                     "ld: main.map is read-only: it was left as it is, without this link's "
+                     "report\n" +
+                     tooltext::linked + "\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(readfile(dir / "main.map"), "notes of my own\n");
+  EXPECT_EQ(fs::status(dir / "main.map").permissions(),
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_TRUE(fs::exists(dir / "main.gba"));
+  EXPECT_EQ(entries(dir),
+            (std::vector<std::string>{"main.c", "main.elf", "main.gba", "main.map", "main.o"}));
+}
+
+// A link that misses what gfx.c defines: ld's messages, then one line per symbol; an older
+// report stays as it was.
+TEST(ToolHint, NamesTheFileThatIsNotCompiled) {
+  const fs::path dir = fixture("othersource");
+  writefile(dir / "main.map", "the last good link's report\n");
+  int status = -1;
+  const std::string out = runtool(dir, &status);
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(inorder(
+      out, {linkstart, "undefined reference to `Sleep'", "undefined reference to `score'",
+            "`Sleep` is defined in gfx.c in this folder, which is not compiled: only main.c is; "
+            "`#include \"gfx.c\"` in main.c\n",
+            "`score` is defined in gfx.c in this folder, which is not compiled: only main.c is; "
+            "`#include \"gfx.c\"` in main.c\n",
+            tooltext::objecterrors}))
+      << out;
+  EXPECT_EQ(readfile(dir / "main.map"), "the last good link's report\n");
+  EXPECT_EQ(entries(dir), (std::vector<std::string>{"gfx.c", "main.c", "main.map", "main.o"}));
+
+  // With the include the hint asks for, the same folder builds.
+  writefile(dir / "main.c", "#include \"gfx.c\"\n" + readfile(dir / "main.c"));
+  const std::string fixed = runtool(dir, &status);
+  EXPECT_EQ(status, 0) << fixed;
+  EXPECT_EQ(fixed.find("is defined in"), std::string::npos);
 }
 
 }  // namespace
