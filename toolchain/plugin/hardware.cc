@@ -12,6 +12,8 @@
 //   read back after the store.
 // The pass runs after every constant propagation pass, so addresses made constant there
 // and helpers inlined since the last run are seen; it changes only what it recognises.
+#include <string>
+
 #include "gcc-plugin.h"
 #include "tree.h"
 #include "tree-pass.h"
@@ -230,6 +232,39 @@ bool fencestore(gimple_stmt_iterator gsi) {
   return added;
 }
 
+// The address `ref` reads or writes, written out ("0x04000130"), when it is a constant;
+// else what it reaches ("an I/O register").
+std::string describe(tree ref, region r) {
+  poly_int64 bitsize, bitpos;
+  tree offset;
+  machine_mode mode;
+  int unsignedp, reversep, volatilep;
+  tree base = get_inner_reference(ref, &bitsize, &bitpos, &offset, &mode, &unsignedp, &reversep,
+                                  &volatilep);
+  HOST_WIDE_INT bits;
+  if (!offset && bitpos.is_constant(&bits) && TREE_CODE(base) == MEM_REF &&
+      TREE_CODE(TREE_OPERAND(base, 0)) == INTEGER_CST) {
+    unsigned HOST_WIDE_INT at = TREE_INT_CST_LOW(TREE_OPERAND(base, 0)) +
+                                TREE_INT_CST_LOW(TREE_OPERAND(base, 1)) + bits / BITS_PER_UNIT;
+    char text[16];
+    snprintf(text, sizeof text, "0x%08X", unsigned(at & 0xFFFFFFFFu));
+    return text;
+  }
+  return r == io ? "an I/O register" : "palette, VRAM, OAM or save RAM";
+}
+
+// Says in a note what was done to the access `ref` of `stmt`.
+void tell(gimple* stmt, tree ref, region r, bool store, bool madevolatile, bool fenced) {
+  if (!verbose() || (!madevolatile && !fenced)) {
+    return;
+  }
+  const char* what = madevolatile && fenced ? "volatile and as a memory barrier"
+                     : madevolatile         ? "volatile"
+                                            : "a memory barrier";
+  note(gimple_location(stmt), "%s %s treated as %s", store ? "store to" : "load from",
+       describe(ref, r).c_str(), what);
+}
+
 // Makes the hardware accesses of `fn` volatile and fences its I/O register stores.
 // Returns whether any barrier was added (the virtual operands then need renaming).
 bool markhardware(function* fn) {
@@ -241,20 +276,22 @@ bool markhardware(function* fn) {
       if (!is_gimple_assign(stmt) || gimple_clobber_p(stmt)) {
         continue;
       }
-      bool changed = false;
-      region store = hardwareref(gimple_assign_lhs(stmt));
-      if (store != none) {
-        changed |= makevolatile(gimple_assign_lhs(stmt));
+      tree lhs = gimple_assign_lhs(stmt);
+      region store = hardwareref(lhs);
+      bool storevolatile = store != none && makevolatile(lhs);
+      bool loadvolatile = false;
+      region load = none;
+      if (gimple_assign_single_p(stmt)) {
+        load = hardwareref(gimple_assign_rhs1(stmt));
+        loadvolatile = load != none && makevolatile(gimple_assign_rhs1(stmt));
       }
-      if (gimple_assign_single_p(stmt) && hardwareref(gimple_assign_rhs1(stmt)) != none) {
-        changed |= makevolatile(gimple_assign_rhs1(stmt));
-      }
-      if (changed) {
+      if (storevolatile || loadvolatile) {
         update_stmt(stmt);
       }
-      if (store == io && fencestore(gsi)) {
-        fenced = true;
-      }
+      bool barrier = store == io && fencestore(gsi);
+      fenced |= barrier;
+      tell(stmt, gimple_assign_rhs1(stmt), load, false, loadvolatile, false);
+      tell(stmt, lhs, store, true, storevolatile, barrier);
     }
   }
   return fenced;
