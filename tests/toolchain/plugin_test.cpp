@@ -344,7 +344,7 @@ TEST(PluginOptions, DisableAPartOrHearOfEveryChange) {
   };
   std::string defaultcode;
   for (const auto& c : cases) {
-    fs::path dir = freshfolder();
+    fs::path dir = scratchfolder();
     writefile(dir / "main.c", source);
     writefile(dir / "gfx" / "logo.h", "#define LOGO 0x403\n");
     int status = -1;
