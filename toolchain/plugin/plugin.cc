@@ -2,7 +2,7 @@
 //
 // bin/gcc loads this plugin into every compile. It checks that it was built against the
 // compiler that loads it, reads its options, then registers its parts: hardware accesses
-// (hardware.cc), empty loops (delays.cc), data in code sections (sections.cc) and
+// (hardware.cc), delay and wait loops (delays.cc), data in code sections (sections.cc) and
 // Windows-style quoted includes (includes.cc).
 //
 // Options, each given as -fplugin-arg-gbaplugin-OPTION:
