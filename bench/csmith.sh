@@ -63,7 +63,10 @@ if [[ $programs -gt 0 ]]; then
   program() {
     local seed=$1 dir=$work/p$1 side
     mkdir "$dir"
-    csmith --seed "$seed" > "$dir/main.c"
+    # csmith reads the target's sizes from platform.info in its working folder (without
+    # one it writes the host's there): the GBA's are 4 and 4.
+    printf 'integer size = 4\npointer size = 4\n' > "$dir/platform.info"
+    (cd "$dir" && csmith --seed "$seed" > main.c)
     for side in plugin plain; do
       local gcc=(env)
       [[ $side == plain ]] && gcc+=("QUORVELGBA_ARM_GCC=$work/gcc-without-plugin")

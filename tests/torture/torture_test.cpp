@@ -1,18 +1,22 @@
 // QuorvelGBA tests - GCC's c-torture "execute" suite through the GBA toolchain: each test
 // that applies to the GBA compiles at the tool's flags to the same object with the compiler
 // plugin as without it, but for the listed functions that the plugin is there to change;
-// each runs in mGBA to the same end both ways, and that end is a pass.
+// each runs in mGBA to the same end both ways (a program from identical objects runs
+// once), and that end is a pass.
+//
+// What applies: a test's own directives, read as GCC's scripts read them for an
+// arm-none-eabi target (directives.cpp says what the GBA offers), and beyondthegba below.
 //
 // QUORVELGBA_TORTURE_LIST=1 prints every function that differs as a row for the list below
 // (ctest -L torture -V shows them), to bring the list up to date after a change to the
 // plugin's rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "directives.h"
 #include "objectdiff.h"
@@ -387,7 +391,14 @@ TEST_P(Shard, SameWithAndWithoutPlugin) {
       }
       same = false;
       std::string unlisted, names;
-      for (const std::string& function : differingfunctions(t, i, builds)) {
+      std::vector<std::string> functions = differingfunctions(t, i, builds);
+      for (const auto& entry : mine) {
+        if (std::find(functions.begin(), functions.end(), entry.first) == functions.end()) {
+          std::cout << "note: " << source << ": " << entry.first
+                    << " is listed but no longer differs\n";
+        }
+      }
+      for (const std::string& function : functions) {
         auto found = mine.find(function);
         if (listing) {
           std::cout << "    " << row(source, function, found == mine.end() ? nullptr : found->second)
