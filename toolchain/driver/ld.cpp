@@ -7,6 +7,7 @@
 // A good link leaves the build report beside the program (main.map for main.elf), made
 // from ld's map and the program, and says nothing of it; a failed one that misses symbols
 // another C file of the program's folder defines ends with a line naming that file.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -62,6 +63,13 @@ class scratchmap {
  private:
   std::string path_, error_;
 };
+
+// Whether the program is a file of its own: a device or a pipe (-o /dev/null) gets no
+// report beside it.
+bool plainfile(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
 
 std::string folderof(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -132,7 +140,7 @@ int main(int argc, char** argv) {
       std::fputs(note.c_str(), stdout);
     }
     // The program is in place; the report cannot fail the link that made it.
-    if (r.status == 0 && report) {
+    if (r.status == 0 && report && plainfile(elf)) {
       const std::string name = reportname(elf);
       std::string message;
       if (map.path().empty()) {
