@@ -21,16 +21,7 @@ namespace {
 using namespace testsupport;
 using namespace toolchaintest;
 
-const std::string drivec = QUORVELGBA_DRIVE_C_DIR;
 const uint16_t red = 0x001F;
-
-// The scratch folders of this test program, removed when it exits.
-std::vector<std::unique_ptr<tempfolder>> folders;
-
-fs::path freshfolder() {
-  folders.push_back(std::make_unique<tempfolder>("quorvelgba-oldsource"));
-  return folders.back()->path();
-}
 
 // The words of `line`, split at spaces (the flags here hold none of their own).
 std::vector<std::string> words(const std::string& line) {
@@ -40,41 +31,6 @@ std::vector<std::string> words(const std::string& line) {
     out.push_back(word);
   }
   return out;
-}
-
-// Runs a program, stdout and stderr together, in `dir` (empty: here).
-std::string run(const std::vector<std::string>& argv, const fs::path& dir, int* status) {
-  result r = runpiped(command{argv, dir, cleanenvironment(), true});
-  *status = r.status;
-  return r.out;
-}
-
-// A cross gcc that is the real one without the plugin: what bin/gcc would be without it.
-std::string withoutplugin() {
-  static std::string wrapper;
-  if (wrapper.empty()) {
-    wrapper = (freshfolder() / "gcc-without-plugin").string();
-    writefile(wrapper,
-              "#!/bin/sh\n"
-              "for arg; do\n"
-              "  shift\n"
-              "  case $arg in -fplugin=*) ;; *) set -- \"$@\" \"$arg\" ;; esac\n"
-              "done\n"
-              "exec arm-none-eabi-gcc \"$@\"\n",
-              true);
-  }
-  return wrapper;
-}
-
-// The tool run in `dir` with no key to press and this build's drive C; `plugin` false
-// runs it over a cross gcc without the plugin.
-std::string runtool(const fs::path& dir, bool plugin) {
-  command c = toolcommand(dir, drivec);
-  c.mergeerr = true;
-  if (!plugin) {
-    c.env.push_back("QUORVELGBA_ARM_GCC=" + withoutplugin());
-  }
-  return runpiped(c).out;
 }
 
 uint16_t pixel16(gbarun& gba, unsigned x, unsigned y) {
@@ -195,7 +151,7 @@ std::string includesfound(gbarun& gba) {
 // when the build succeeded and the habit worked in both.
 std::string buildandrun(const habit& h, bool plugin) {
   fs::path dir = projectcopy(fs::path(QUORVELGBA_FIXTURES) / h.fixture);
-  std::string out = runtool(dir, plugin);
+  std::string out = runtool(dir, nullptr, plugin);
   if (out.find("ROM Built! \x02") == std::string::npos || !fs::exists(dir / "main.gba")) {
     return "build failed:\n" + out;
   }
@@ -240,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
 // working: the plugin adds nothing that changes it.
 TEST(PluginModern, VolatileRegistersAndAnInterruptHandlerStillWork) {
   fs::path dir = projectcopy(fs::path(QUORVELGBA_FIXTURES) / "modern");
-  std::string out = toolchaintest::runtool(dir);
+  std::string out = runtool(dir);
   ASSERT_NE(out.find("ROM Built! \x02"), std::string::npos) << out;
   for (bootmode mode : bothmodes) {
     auto gba = boot(dir / "main.gba", mode);
@@ -310,7 +266,7 @@ TEST(PluginIncludes, FindFilesAsWindowsDoes) {
        {"fatal error: gfx\\nothere.h: No such file or directory"}},
   };
   for (const auto& c : cases) {
-    fs::path dir = freshfolder();
+    fs::path dir = scratchfolder();
     for (const auto& [name, text] : c.files) {
       writefile(dir / name, text);
     }
@@ -413,7 +369,7 @@ TEST_P(PluginRobustness, EverySourceCompilesWithoutAnInternalError) {
     }
   }
   sources.push_back({projectcopy(QUORVELGBA_EXAMPLE_HELLO), true});
-  fs::path generated = freshfolder();
+  fs::path generated = scratchfolder();
   writefile(generated / "main.c", generatedsource(60));
   sources.push_back({generated, true});
   ASSERT_GE(sources.size(), 8u);
@@ -447,7 +403,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, PluginRobustness,
 
 // Links `source` (main.c) in a fresh folder as a multiboot or cartridge image.
 std::string link(const std::string& source, bool multiboot, int* status, fs::path* dir = nullptr) {
-  fs::path folder = freshfolder();
+  fs::path folder = scratchfolder();
   writefile(folder / "main.c", source);
   if (dir) {
     *dir = folder;
@@ -529,7 +485,8 @@ TEST(MultibootPadding, ImagesEndOnASixteenByteBoundary) {
     ASSERT_EQ(status, 0) << name << "\n" << out;
     uintmax_t size = fs::file_size(dir / "main.gba");
     EXPECT_EQ(size % 16, 0u) << name << ": " << size << " bytes";
-    std::string sections = run({"arm-none-eabi-size", "-A", (dir / "main.elf").string()}, {}, &status);
+    std::string sections =
+        devkitrun({}, {{"arm-none-eabi-size", "-A", (dir / "main.elf").string()}}, &status);
     std::istringstream lines(sections);
     std::string section;
     uintmax_t padding = 16;
@@ -565,13 +522,14 @@ TEST(PluginBuild, ConfiguringFailsWhenThePluginCannotBeBuilt) {
         "install the Debian packages g++-12, libgmp-dev and gcc-arm-none-eabi", "gmp.h"}},
   };
   for (const auto& c : cases) {
-    fs::path dir = freshfolder();
+    fs::path dir = scratchfolder();
     writefile(dir / "g++", "#!/bin/sh\n" + c.fake, true);
     int status = -1;
-    std::string out = run({QUORVELGBA_CMAKE, "-S", QUORVELGBA_SOURCE_DIR, "-B",
-                           (dir / "build").string(), "-DQUORVELGBA_TESTS=OFF",
-                           "-DQUORVELGBA_PLUGIN_CXX=" + (dir / "g++").string()},
-                          {}, &status);
+    std::string out = devkitrun({},
+                                {{QUORVELGBA_CMAKE, "-S", QUORVELGBA_SOURCE_DIR, "-B",
+                                  (dir / "build").string(), "-DQUORVELGBA_TESTS=OFF",
+                                  "-DQUORVELGBA_PLUGIN_CXX=" + (dir / "g++").string()}},
+                                &status);
     EXPECT_NE(status, 0) << c.name << "\n" << out;
     // CMake wraps its messages: compare the words.
     std::string text;
