@@ -6,7 +6,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 
-#include "stringstream.h"
+#include "libgbasys.h"
 
 int vfiprintf(FILE *stream, const char *format, va_list ap)
 {

@@ -6,7 +6,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 
-#include "stringstream.h"
+#include "libgbasys.h"
 
 static int stringget(FILE *stream)
 {

@@ -1,0 +1,46 @@
+/* QuorvelGBA toolchain - libgbasys: what the library's own C files share: the mGBA debug
+   log they write to, the end of a program, and the stdio stream over a string of the
+   integer-only sprintf and sscanf names, with picolibc's integer-only formatters. */
+#ifndef QUORVELGBA_LIBGBASYS_H
+#define QUORVELGBA_LIBGBASYS_H
+
+#include <stdarg.h>
+#include <stdio.h>
+
+/* The debug log's message buffer: a message is written here, then sent (__gba_logsend). */
+#define GBA_LOG_TEXT ((volatile char *)0x04FFF600)
+/* The longest message, without its NUL. */
+#define GBA_LOG_LENGTH 255
+
+/* The levels of the debug log that a program's messages go out at. mGBA-Qt's log window
+   shows warning, error and fatal messages unless the user changes that; fatal ones also
+   stop the emulation, so nothing of the library sends them. */
+#define GBA_LOG_ERROR 1
+#define GBA_LOG_WARN 2
+
+/* Whether the debug log is there (mGBA) or not (hardware, other emulators); enables it the
+   first time it is asked. */
+int __gba_logpresent(void);
+/* Sends the first `length` bytes of GBA_LOG_TEXT as one message at `level`; where the log
+   is not there, the writes go nowhere. */
+void __gba_logsend(unsigned length, unsigned level);
+/* Sends the line stdout or stderr has gathered so far (stdio.c; a weak reference, so that
+   a program's end does not bring stdio in). */
+void __gba_logflushstreams(void) __attribute__((weak));
+/* Sends the first `length` bytes of GBA_LOG_TEXT at `level` as the program's last message
+   and halts the CPU for good: interrupts off, the BIOS's halt in a loop (exit.S). */
+void __gba_end(unsigned length, unsigned level) __attribute__((noreturn));
+
+/* A stream over a string: written up to `end`, counting what does not fit, or read until
+   its NUL. */
+struct stringstream {
+	FILE file;
+	char *at;
+	char *end;
+};
+
+/* picolibc's integer-only formatters, which its headers do not declare. */
+int __i_vfprintf(FILE *stream, const char *format, va_list ap);
+int __i_vfscanf(FILE *stream, const char *format, va_list ap);
+
+#endif
