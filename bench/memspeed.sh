@@ -14,7 +14,8 @@
 # part with the cascaded timers and a checksum of what it wrote. Prints a table of cycles per
 # part, the ratio of the toolchain to the faster newlib build (the target is at most 1.000
 # each; a missed one makes the exit status 1), and whether newlib's routines left the same
-# data as the toolchain's (newlib stores single bytes, which video memory does not take).
+# data as the toolchain's (newlib's memmove copies an overlapping range downwards byte by
+# byte, and video memory takes no single bytes).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -67,7 +68,7 @@ if ! arm-none-eabi-nm toolchain-mb.elf | grep -q ' __gba_putbyte$'; then
 fi
 
 parts=("screen copy x10" "palette" "sprite table" "OAM clear" "scroll up" "scroll down"
-       "screen clear")
+       "screen clear" "small copies")
 n=${#parts[@]}
 # measure IMAGE [-c]: prints the cycles of every part, then the checksum of every part's
 # data, on one line.
@@ -92,7 +93,11 @@ for layout in mb cart; do
   read -r -a t < <(measure "toolchain-$layout.gba" $flag)
   read -r -a a < <(measure "newlib-arm-$layout.gba" $flag)
   read -r -a b < <(measure "newlib-thumb-$layout.gba" $flag)
-  [[ $layout == mb ]] && echo "multiboot (code in EWRAM):" || echo "cartridge (code in ROM):"
+  if [[ $layout == mb ]]; then
+    echo "multiboot (the program in EWRAM):"
+  else
+    echo "cartridge (the program in ROM):"
+  fi
   printf '  %-16s %11s %11s %12s %7s  %s\n' part toolchain newlib-arm newlib-thumb ratio \
     "newlib's data"
   tt=0 ta=0 tb=0

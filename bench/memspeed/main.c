@@ -2,7 +2,8 @@
    copies and fills on the GBA's video memory, as games use them. A full mode-3 screen
    copied ten times from a frame drawn in EWRAM, a palette and a sprite table loaded from
    constant data, OAM and the screen cleared, and the screen scrolled up and down by eight
-   rows within VRAM with memmove. Timers 2 and 3, cascaded, count the cycles of each part.
+   rows within VRAM with memmove, and a thousand small copies in EWRAM of 2 to 33 bytes, as
+   the compiler makes of structure assignments. Timers 2 and 3, cascaded, count the cycles of each part.
    The results are written to the end of EWRAM, one word each: the cycles of every part in
    that order, then for every part a checksum of the memory it wrote (so the builds can be
    seen to leave the same data), and 0x600D when done. */
@@ -20,11 +21,12 @@ typedef unsigned long u32;
 #define VRAM ((u16 *)0x06000000)
 #define OAM ((u16 *)0x07000000)
 #define RESULTS ((volatile u32 *)0x0203FF00)
-#define PARTS 7
+#define PARTS 8
 #define SCREEN_BYTES (240 * 160 * 2)
 #define ROWS8 (240 * 8)
 
 static u16 frame[240 * 160];
+static unsigned char small[128];
 static const u16 palette[256] = { 0x0000, 0x7FFF, 0x001F, 0x03E0, 0x7C00, 0x1234, 0x4321 };
 static const u16 sprites[512] = { 0x2010, 0x4020, 0x0001, 0x3040, 0x8050, 0x0002 };
 
@@ -97,6 +99,18 @@ int main(void)
 	memset(VRAM, 0, SCREEN_BYTES);
 	results[6] = stoptimer();
 	sums[6] = sum(VRAM, SCREEN_BYTES / 2);
+
+	{
+		/* Sizes the compiler cannot see, so that every copy is a call. */
+		volatile u32 size = 0;
+		starttimer();
+		for (i = 0; i < 1000; i++) {
+			memcpy(small + (i & 7), small + 64 + (i & 3), 2 + size);
+			size = (size + 5) & 31;
+		}
+		results[7] = stoptimer();
+		sums[7] = sum((const u16 *)small, 64);
+	}
 
 	for (i = 0; i < PARTS; i++) {
 		RESULTS[i] = results[i];

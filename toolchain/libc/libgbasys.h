@@ -39,7 +39,11 @@ struct stringstream {
 	char *end;
 };
 
-/* picolibc's integer-only formatters, which its headers do not declare. */
+/* picolibc's integer-only formatters, which its headers do not declare. The old integer-only
+   names (iprintf.c, siprintf.c, iscanf.c, siscanf.c) take the formats of printf and scanf
+   without floating point through them, so that a program that calls only those names
+   carries no floating-point conversion code; one file per group of names, so that a
+   program links only the group it calls. */
 int __i_vfprintf(FILE *stream, const char *format, va_list ap);
 int __i_vfscanf(FILE *stream, const char *format, va_list ap);
 
