@@ -452,14 +452,15 @@ TEST_P(LibcMemory, CopiesAndFillsWriteExactlyTheirBytes) {
   const std::vector<unsigned> colours = {0x1F, 0x00, 0xE0, 0x03, 0x00, 0x7C, 0xFF, 0x7F, 0x34};
   EXPECT_EQ(readbytes(*gba, 0x05000000, 16), times(1, 0xEE, colours) + times(6, 0xEE))
       << "palette: 9 bytes copied to an odd address";
-  EXPECT_EQ(readbytes(*gba, 0x06000000, 480), times(3, 0, times(10, 0xAB)) + times(467, 0))
-      << "VRAM: a screen row cleared, then 10 bytes set from an odd address";
+  EXPECT_EQ(readbytes(*gba, 0x06000000, 240 * 160 * 2),
+            times(3, 0, times(10, 0xAB)) + times(240 * 160 * 2 - 13, 0))
+      << "VRAM: a mode-3 screen cleared, then 10 bytes set from an odd address";
   EXPECT_EQ(readbytes(*gba, 0x07000000, 1024),
             times(8, 0, std::vector<unsigned>(colours.begin(), colours.begin() + 6)) +
                 times(1010, 0))
       << "OAM: cleared whole, one sprite's attributes copied in, its second half zeroed by "
          "a loop";
-  EXPECT_EQ(readbytes(*gba, 0x06000200, 16), times(1, 0x99, times(9, 0)) + times(6, 0x99))
+  EXPECT_EQ(readbytes(*gba, 0x06013000, 16), times(1, 0x99, times(9, 0)) + times(6, 0x99))
       << "VRAM: bytes 1 to 9 zeroed by a loop";
   const std::vector<unsigned> scores = {'A', 'B', 'C', 0x10, 0x27, 0, 'D', 'E', 'F', 0x0F,
                                         0xA0, 0, 'G', 'H', 'I', 0x03, 0xE8, 0, 'J', 'K',
