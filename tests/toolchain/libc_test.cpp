@@ -462,6 +462,13 @@ TEST_P(LibcMemory, CopiesAndFillsWriteExactlyTheirBytes) {
          "a loop";
   EXPECT_EQ(readbytes(*gba, 0x06013000, 16), times(1, 0x99, times(9, 0)) + times(6, 0x99))
       << "VRAM: bytes 1 to 9 zeroed by a loop";
+  std::vector<unsigned> big;
+  for (unsigned k = 0; k < 1000; ++k) {
+    big.push_back((k * 13 + 5) & 0xFF);
+  }
+  EXPECT_EQ(readbytes(*gba, 0x06014000, 1008),
+            std::vector<unsigned>(big.begin(), big.begin() + 8) + big)
+      << "VRAM: 1000 bytes copied, then moved up by 8 over themselves";
   const std::vector<unsigned> scores = {'A', 'B', 'C', 0x10, 0x27, 0, 'D', 'E', 'F', 0x0F,
                                         0xA0, 0, 'G', 'H', 'I', 0x03, 0xE8, 0, 'J', 'K',
                                         'L', 0x00, 0x64, 0x01};
