@@ -13,6 +13,12 @@
 
 #include "libgbasys.h"
 
+/* The BIOS calls below are numbered as Thumb's swi takes them (ARM's takes them 16 bits
+   higher); libgbasys is built as Thumb code. */
+#ifndef __thumb__
+#error "end.c is built as Thumb code"
+#endif
+
 #define ENDED "The program ended: "
 
 /* Writes `text` into `line` (the log's buffer, or one as long) from `at` on; returns where
