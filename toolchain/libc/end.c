@@ -1,7 +1,7 @@
-/* QuorvelGBA toolchain - libgbasys: the ends of a program besides exit (exit.S): abort(), a
-   failed assert() and a signal's default action. Each sends one last line to mGBA's debug
-   log, at level error, after what stdout and stderr had gathered, and halts the CPU for
-   good through __gba_end:
+/* QuorvelGBA toolchain - libgbasys: the ends of a program besides exit (exit.S, exitline.S):
+   abort(), with the line of a failed assert() (assert.c), and a signal's default action.
+   Each sends one last line to mGBA's debug log, at level error, after what stdout and
+   stderr had gathered, and halts the CPU for good through __gba_end:
      "The program ended: abort() was called."
      "The program ended: FILE:LINE: FUNCTION: assertion failed: EXPRESSION"
      "The program ended: signal N." */
@@ -19,11 +19,7 @@
 #error "end.c is built as Thumb code"
 #endif
 
-#define ENDED "The program ended: "
-
-/* Writes `text` into `line` (the log's buffer, or one as long) from `at` on; returns where
-   it ends. */
-static unsigned put(volatile char *line, unsigned at, const char *text)
+unsigned __gba_put(volatile char *line, unsigned at, const char *text)
 {
 	while (*text && at < GBA_LOG_LENGTH)
 		line[at++] = *text++;
@@ -41,8 +37,7 @@ static inline unsigned tenth(unsigned value)
 	return quotient;
 }
 
-/* Writes `value` in decimal from `at` on. */
-static unsigned putnumber(volatile char *line, unsigned at, int value)
+unsigned __gba_putnumber(volatile char *line, unsigned at, int value)
 {
 	char digits[12];
 	char *first = digits + sizeof digits;
@@ -55,7 +50,7 @@ static unsigned putnumber(volatile char *line, unsigned at, int value)
 	} while (rest);
 	if (value < 0)
 		*--first = '-';
-	return put(line, at, first);
+	return __gba_put(line, at, first);
 }
 
 /* Sends what the streams have gathered, and enables the log for the end's line. */
@@ -66,20 +61,19 @@ static void flushstreams(void)
 	__gba_logpresent();
 }
 
-/* The line of a failed assert(), which abort() then ends with: kept apart from the log's
-   buffer, which a SIGABRT handler may still print into. */
-static char assertion[GBA_LOG_LENGTH];
-static unsigned assertionlength;
+char __gba_assertion[GBA_LOG_LENGTH];
+unsigned __gba_assertionlength;
 
 static void __attribute__((noreturn)) endaborted(void)
 {
+	static const char aborted[] = GBA_ENDED "abort() was called.";
+	const char *line = __gba_assertionlength ? __gba_assertion : aborted;
+	unsigned length = __gba_assertionlength ? __gba_assertionlength : sizeof aborted - 1;
 	unsigned i;
 	flushstreams();
-	if (assertionlength == 0)
-		__gba_end(put(GBA_LOG_TEXT, 0, ENDED "abort() was called."), GBA_LOG_ERROR);
-	for (i = 0; i < assertionlength; i++)
-		GBA_LOG_TEXT[i] = assertion[i];
-	__gba_end(assertionlength, GBA_LOG_ERROR);
+	for (i = 0; i < length; i++)
+		GBA_LOG_TEXT[i] = line[i];
+	__gba_end(length, GBA_LOG_ERROR | GBA_LOG_SEND);
 }
 
 /* As the C standard has it, abort() raises SIGABRT first, so that a handler the program
@@ -88,23 +82,6 @@ void abort(void)
 {
 	raise(SIGABRT);
 	endaborted();
-}
-
-/* picolibc's assert() calls this; the end goes through abort(), as the C standard says. */
-void __assert_func(const char *file, int line, const char *function, const char *expression)
-{
-	volatile char *text = assertion;
-	unsigned at = putnumber(text, put(text, put(text, put(text, 0, ENDED), file), ":"), line);
-	at = put(text, at, ": ");
-	if (function)
-		at = put(text, put(text, at, function), ": ");
-	assertionlength = put(text, put(text, at, "assertion failed: "), expression);
-	abort();
-}
-
-void __assert(const char *file, int line, const char *expression)
-{
-	__assert_func(file, line, NULL, expression);
 }
 
 pid_t getpid(void)
@@ -124,5 +101,7 @@ int kill(pid_t pid, int sig)
 	if (sig == SIGABRT)
 		endaborted();
 	flushstreams();
-	__gba_end(put(line, putnumber(line, put(line, 0, ENDED "signal "), sig), "."), GBA_LOG_ERROR);
+	__gba_end(__gba_put(line, __gba_putnumber(line, __gba_put(line, 0, GBA_ENDED "signal "), sig),
+			    "."),
+		  GBA_LOG_ERROR | GBA_LOG_SEND);
 }

@@ -17,6 +17,8 @@
    stop the emulation, so nothing of the library sends them. */
 #define GBA_LOG_ERROR 1
 #define GBA_LOG_WARN 2
+/* Added to a level, in the log's flags register, sends the message. */
+#define GBA_LOG_SEND 0x100
 
 /* Whether the debug log is there (mGBA) or not (hardware, other emulators); enables it the
    first time it is asked. */
@@ -27,9 +29,21 @@ void __gba_logsend(unsigned length, unsigned level);
 /* Sends the line stdout or stderr has gathered so far (stdio.c; a weak reference, so that
    a program's end does not bring stdio in). */
 void __gba_logflushstreams(void) __attribute__((weak));
-/* Sends the first `length` bytes of GBA_LOG_TEXT at `level` as the program's last message
-   and halts the CPU for good: interrupts off, the BIOS's halt in a loop (exit.S). */
-void __gba_end(unsigned length, unsigned level) __attribute__((noreturn));
+/* Sends the first `length` bytes of GBA_LOG_TEXT with `flags` (a level | GBA_LOG_SEND) as the
+   program's last message and halts the CPU for good: interrupts off, the BIOS's halt in a
+   loop (exitline.S). */
+void __gba_end(unsigned length, unsigned flags) __attribute__((noreturn));
+
+/* For the ends of end.c and assert.c: write `text`, or `value` in decimal, into `line` (the
+   log's buffer, or one as long) from `at` on, up to GBA_LOG_LENGTH; return where it ends. */
+unsigned __gba_put(volatile char *line, unsigned at, const char *text);
+unsigned __gba_putnumber(volatile char *line, unsigned at, int value);
+/* The line of a failed assert() (assert.c), which abort() then ends with; `length` 0 while
+   no assertion failed. */
+extern char __gba_assertion[GBA_LOG_LENGTH];
+extern unsigned __gba_assertionlength;
+/* The start of every end's line. */
+#define GBA_ENDED "The program ended: "
 
 /* A stream over a string: written up to `end`, counting what does not fit, or read until
    its NUL. */

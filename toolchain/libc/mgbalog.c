@@ -9,7 +9,6 @@
 
 #define LOG_ENABLE (*(volatile unsigned short *)0x04FFF780)
 #define LOG_FLAGS (*(volatile unsigned short *)0x04FFF700)
-#define LOG_SEND 0x100
 
 /* 0 before the first question, then 1 when the log is there and 2 when it is not. */
 static unsigned char present;
@@ -30,5 +29,5 @@ void __gba_logsend(unsigned length, unsigned level)
 {
 	LOG_ENABLE = 0xC0DE;
 	GBA_LOG_TEXT[length] = '\0';
-	LOG_FLAGS = level | LOG_SEND;
+	LOG_FLAGS = level | GBA_LOG_SEND;
 }

@@ -1,6 +1,6 @@
 /* QuorvelGBA toolchain - libgbasys: the operating-system calls the C library makes, for a
    machine that has none. The GBA has no files, no processes and no clock:
-   - _exit, getpid and kill are the end of a program (end.c);
+   - _exit (exitline.S), getpid and kill (end.c) are the end of a program;
    - time() and clock() say that the time is not known ((time_t)-1 and (clock_t)-1);
    - write() to descriptors 1 and 2 goes to stdout and stderr, read() of 0 is at its end,
      and every other descriptor, and open(), fail with errno set.
