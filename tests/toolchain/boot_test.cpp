@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gbamemory.h"
 #include "gbarun.h"
 #include "support/messages.h"
 #include "support/support.h"
@@ -76,6 +77,30 @@ TEST(Boot, VblankInterruptCountsFrames) {
     EXPECT_NEAR(double(second - first), 30.0, 1.0) << modename(mode);
     EXPECT_TRUE(samecolor(gba->pixel(second % 240, 100), gbacolor(green))) << modename(mode);
   }
+}
+
+// A program too big for a multiboot image, built by the tool (which links gba_multiboot.o),
+// becomes a cartridge image, says so in the link's output with both sizes, and boots from
+// the cartridge.
+TEST(Boot, TooBigForMultibootBootsAsACartridge) {
+  fs::path dir = fixture("features");
+  std::string source = readfile(dir / "main.c");
+  writefile(dir / "main.c", source + "\nconst unsigned char tables[300 * 1024] = { 1 };\n");
+  std::string out = runtool(dir);
+  EXPECT_TRUE(inorder(out, {"Making an .elf file from the .o file...",
+                            "main.elf is a cartridge image: as a multiboot image the program "
+                            "needs 3",
+                            std::string("more than the ") + gbamemory::ewramsize +
+                                " there are. It boots from a cartridge or in an emulator, not "
+                                "over a link cable.",
+                            "ELF Built! \x02", "ROM Built! \x02"}))
+      << out;
+  std::vector<unsigned char> image = readbytes(dir / "main.gba");
+  EXPECT_GT(image.size(), gbamemory::ewrambytes);
+  auto gba = boot(dir / "main.gba", bootmode::cartridge);
+  ASSERT_TRUE(gba->ok()) << gba->error();
+  gba->frames(10);
+  expectfeatures(*gba, "cartridge image of a multiboot link");
 }
 
 struct failcase {
