@@ -18,6 +18,65 @@ if ! command -v "$cc" >/dev/null 2>&1; then
   exit 127
 fi
 
+# Windows opens MAIN.C or Main.c when main.c is asked for, and sources from DOS-era archives
+# come named so. A C source named on the command line that is not there is looked up as
+# Windows would: the one name of its folder that differs from it only in case is compiled,
+# as C, and a compile (-c without -o) still makes the object the command named, main.o for
+# main.c. Two such names are an error that names both: Windows never holds both. Nothing
+# else of the command line is looked at.
+casevariants() {
+  dir=$(dirname -- "$1")
+  want=$(basename -- "$1" | tr '[:upper:]' '[:lower:]')
+  for candidate in "$dir"/* "$dir"/.*; do
+    [ -f "$candidate" ] || continue
+    name=$(basename -- "$candidate")
+    [ "$(printf '%s' "$name" | tr '[:upper:]' '[:lower:]')" = "$want" ] || continue
+    if [ "$dir" = . ]; then printf '%s\n' "$name"; else printf '%s\n' "$dir/$name"; fi
+  done
+}
+compile=no
+output=no
+for arg; do
+  case $arg in
+    -c) compile=yes ;;
+    -o*) output=yes ;;
+  esac
+done
+count=$#
+object=
+while [ "$count" -gt 0 ]; do
+  arg=$1
+  shift
+  count=$((count - 1))
+  case $arg in
+    -*|*/) ;;
+    *.[cC])
+      if [ ! -e "$arg" ] && [ ! -L "$arg" ]; then
+        found=$(casevariants "$arg")
+        case $found in
+          "") ;;
+          *"
+"*)
+            names=$(printf '%s\n' "$found" |
+              awk '{ n[NR] = $0 } END { for (i = 1; i <= NR; i++)
+                     printf "%s%s", n[i], i == NR ? "" : (i == NR - 1 ? " and " : ", ")
+                     printf " are %s here", NR == 2 ? "both" : "all" }')
+            echo "gcc: $arg: $names, and Windows would take them for one file: keep one" \
+              "of them" >&2
+            exit 1 ;;
+          *)
+            set -- "$@" -x c "$found" -x none
+            object=$(basename -- "${arg%.*}").o
+            continue ;;
+        esac
+      fi ;;
+  esac
+  set -- "$@" "$arg"
+done
+if [ -n "$object" ] && [ "$compile" = yes ] && [ "$output" = no ]; then
+  set -- "$@" -o "$object"
+fi
+
 # -mcpu=arm7tdmi -mthumb-interwork: the GBA's ARMv4T core; ARM and Thumb code call each
 #   other through bx (ARMv4T has no blx).
 # -fdiagnostics-color=never: messages take the colour of the console they are printed on.
