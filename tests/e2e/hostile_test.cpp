@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -84,6 +85,7 @@ struct hostilecase {
   parent around = parent::plain;
   std::map<std::string, std::string> drive = {};  // a drive C of its own: its files, all
                                                    // executable; empty: the fake toolchain
+  std::set<std::string> fifos = {};               // made as FIFOs, with nobody to write
 };
 
 void PrintTo(const hostilecase& c, std::ostream* out) { *out << c.name; }
@@ -106,6 +108,27 @@ const fs::perms readonly = fs::perms::owner_read | fs::perms::group_read | fs::p
 
 using tooltext::lost;
 
+// A drive C whose programs fail at once and never open a file: the project's FIFOs would
+// hold any program that did.
+const std::map<std::string, std::string> refusingdrive = {
+    {"devkitadv/bin/gcc", "#!/bin/sh\necho \"gcc refuses\" >&2\nexit 1\n"},
+    {"devkitadv/bin/objcopy", "#!/bin/sh\necho \"objcopy refuses\" >&2\nexit 1\n"},
+    {"devkitadv/tools/gbafix", "#!/bin/sh\nexit 1\n"}};
+
+// The whole stdout of a run whose three stages fail with these findings.
+std::string failedrun(const std::string& code, const std::string& object,
+                      const std::string& elf) {
+  std::string text;
+  for (const std::string& line : tooltext::banner) text += line + "\n";
+  text += "\n\n\n\n";
+  const std::string stages[][2] = {
+      {tooltext::compiling, code}, {tooltext::linking, object}, {tooltext::imaging, elf}};
+  for (const auto& [announcement, finding] : stages) {
+    text += announcement + "\n" + finding + "\n" + tooltext::prompt + "\n";
+  }
+  return text + tooltext::prompt + "\n";
+}
+
 std::vector<hostilecase> hostilecases() {
   return {
       // Arguments: nothing deleted, run, titled or cleared.
@@ -125,6 +148,17 @@ std::vector<hostilecase> hostilecases() {
        {"main.o", "main.elf"}, {}},
       {"sourceisfolder", plus(romfolder, {{"main.c/", ""}}), {}, {}, {}, start::direct, 1,
        credit, true, {"gcc: main.c: No such file or directory"}, {}, {}},
+      // A FIFO is never opened, so nothing waits for a writer: as a source it counts as
+      // missing, ROMs and saves stay; as a later stage's input it is reported missing.
+      {"sourceisfifo", romfolder, {}, {}, {}, start::direct, 1,
+       failedrun(tooltext::nosource, tooltext::noobject, tooltext::noelf), false,
+       {"gcc refuses", "gcc refuses", "objcopy refuses"}, {}, {}, parent::plain, refusingdrive,
+       {"main.c"}},
+      {"inputsarefifos", plus(romfolder, {{"main.c", goodsource}}), {}, {}, {}, start::direct,
+       1, failedrun(tooltext::sourceerrors, tooltext::noobject, tooltext::noelf), false,
+       {"gcc refuses", "gcc refuses", "objcopy refuses"},
+       {"game.gba", "game.sav", "other.o", "other.elf"}, {}, parent::plain, refusingdrive,
+       {"main.o", "main.elf"}},
       // Read-only files are kept, with cmd's words for each; a link goes, whatever its
       // target's mode, and the target stays.
       {"readonly",
@@ -182,6 +216,7 @@ TEST_P(Hostile, FolderBeforeAndAfter) {
   fs::path project = root / "project";
   fs::create_directory(project);
   lay(project, c.files);
+  for (const std::string& name : c.fifos) ASSERT_EQ(0, mkfifo((project / name).c_str(), 0644));
   for (const auto& [name, mode] : c.modes) fs::permissions(project / name, mode);
   for (const auto& [name, target] : c.links) fs::create_symlink(target, project / name);
   fs::path drive = fakedrive;

@@ -105,6 +105,9 @@ std::map<std::string, std::string> survey(const fs::path& folder) {
     std::string name = fs::relative(entry.path(), folder).string();
     if (entry.is_directory()) {
       found[name] = "<dir>";
+    } else if (entry.is_fifo() || entry.is_socket() || entry.is_block_file() ||
+               entry.is_character_file()) {
+      found[name] = "<special>";  // a FIFO would hold the read until a writer came
     } else {
       std::string text = readfile(entry.path());
       found[name] = text.substr(0, text.find('\n'));
@@ -128,6 +131,10 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
       found[name] = "link " + fs::read_symlink(entry.path()).string();
     } else if (S_ISDIR(info.st_mode)) {
       found[name] = std::string(mode) + " dir";
+    } else if (S_ISFIFO(info.st_mode)) {
+      found[name] = std::string(mode) + " fifo";
+    } else if (!S_ISREG(info.st_mode)) {
+      found[name] = std::string(mode) + " special";
     } else {
       found[name] = std::string(mode) + " file " + readfile(entry.path());
     }

@@ -59,11 +59,12 @@ void writefile(const fs::path& path, const std::vector<unsigned char>& data);
 /// Lays out files in `folder`: each name maps to the file's text; names ending in '/' are
 /// folders.
 void lay(const fs::path& folder, const std::map<std::string, std::string>& files);
-/// Each entry of `folder` and below, by relative name, with the first line of each file or
-/// "<dir>" for a folder.
+/// Each entry of `folder` and below, by relative name, with the first line of each file,
+/// "<dir>" for a folder or "<special>" for anything else (never opened).
 std::map<std::string, std::string> survey(const fs::path& folder);
 /// Each entry of `folder` and below, by relative name, never following a link:
-/// "<mode> file <contents>", "<mode> dir" or "link <target>" (mode in octal, "0644").
+/// "<mode> file <contents>", "<mode> dir", "<mode> fifo", "<mode> special" (any other kind,
+/// never opened) or "link <target>" (mode in octal, "0644").
 std::map<std::string, std::string> snapshot(const fs::path& folder);
 /// Whether `text` holds each of `parts` in this order, one after the end of the other.
 ::testing::AssertionResult inorder(const std::string& text, const std::vector<std::string>& parts);
