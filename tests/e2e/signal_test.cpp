@@ -1,11 +1,14 @@
 // QuorvelGBA tests - the real tool under signals: during a stage, from a hostile parent,
 // and at a key prompt on a terminal; and what the terminal gets by TERM and NO_COLOR.
+#include <fcntl.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -126,6 +129,42 @@ TEST(Keys, OneKeyPressAnswersOnePrompt) {
     EXPECT_TRUE(r.restored);
   }
 }
+
+struct keycase {
+  const char* name;
+  std::function<void()> terminal;  // how the terminal is left, in the tool's process
+  std::string key;
+};
+
+void PrintTo(const keycase& c, std::ostream* out) { *out << c.name; }
+
+class KeysOn : public testing::TestWithParam<keycase> {};
+
+// However the terminal was left, every prompt waits for its own key, and a key is a key:
+// a failed run's four prompts take four, none passes early, and the run ends by itself.
+TEST_P(KeysOn, EachPromptWaitsForItsKey) {
+  const keycase& c = GetParam();
+  tempfolder project("quorvelgba-keys");
+  command run = toolcommand(project.path(), FAKE_DRIVE_C);
+  run.prepare = c.terminal;
+
+  terminalrun r = runterminal(run, prompt, c.key);
+
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(4, r.prompts) << r.screen;
+  EXPECT_EQ(4, r.keys);
+  EXPECT_FALSE(r.early) << "a prompt passed before its key was typed";
+  EXPECT_TRUE(r.restored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, KeysOn,
+    testing::Values(
+        // O_NONBLOCK on the terminal, as a crashed program may leave it.
+        keycase{"nonblocking",
+                [] { fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK); },
+                "k"}),
+    [](const testing::TestParamInfo<keycase>& info) { return std::string(info.param.name); });
 
 struct lookcase {
   const char* name;
