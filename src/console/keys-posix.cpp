@@ -107,7 +107,9 @@ int pauseforkey(bool quiet) {
     if (tcsetattr(STDIN_FILENO, TCSANOW, &saved) != 0) {
       saytcsetattrfailed();
     }
-    if ((saved.c_lflag & ISIG) && key == saved.c_cc[VINTR]) {
+    // With `stty intr undef` VINTR holds _POSIX_VDISABLE, which no key stands for.
+    if ((saved.c_lflag & ISIG) && saved.c_cc[VINTR] != _POSIX_VDISABLE &&
+        key == saved.c_cc[VINTR]) {
       std::fputs("^C\n", stdout);
       std::fflush(stdout);
       raise(SIGINT);

@@ -163,7 +163,17 @@ INSTANTIATE_TEST_SUITE_P(
         // O_NONBLOCK on the terminal, as a crashed program may leave it.
         keycase{"nonblocking",
                 [] { fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK); },
-                "k"}),
+                "k"},
+        // `stty intr undef`: the interrupt character is disabled, and a NUL key (Ctrl-@)
+        // is no Ctrl-C.
+        keycase{"intrundefined",
+                [] {
+                  termios mode;
+                  tcgetattr(STDIN_FILENO, &mode);
+                  mode.c_cc[VINTR] = _POSIX_VDISABLE;
+                  tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+                },
+                std::string(1, '\0')}),
     [](const testing::TestParamInfo<keycase>& info) { return std::string(info.param.name); });
 
 struct lookcase {
