@@ -13,5 +13,6 @@ bool findtoolchain(const char* argv0);
 
 /// Holds the current folder for this run until the process ends, so that two runs in one
 /// folder never delete each other's files. While another run holds it, says so on
-/// standard error in one line and waits until it is free.
+/// standard error in one line and waits until it is free. Where it cannot be held (a folder
+/// that may be written but not listed), says so in one line and the run goes on without.
 void lockfolder();

@@ -67,6 +67,7 @@ enum class parent {
   sigchldignored,  // SIGCHLD ignored, which the tool and its commands inherit
   stdoutfull,      // stdout on /dev/full: every write fails with ENOSPC
   stdouthead,      // stdout a pipe whose reader leaves after the first line, as `| head -1`
+  unprivileged,    // file modes bind the tool, even when the test runs as root
 };
 
 struct hostilecase {
@@ -196,6 +197,13 @@ std::vector<hostilecase> hostilecases() {
        0, "", false, {}, {"old.gba"}, products, parent::stdoutfull},
       {"stdoutclosedafteroneline", {{"main.c", goodsource}, {"old.gba", "old"}}, {}, {}, {},
        start::direct, 0, credit, true, {}, {"old.gba"}, products, parent::stdouthead},
+      // A folder that may be written but not listed: the stale inputs go all the same, by
+      // their names, and the run says that it goes on without holding the folder.
+      {"unlistablefolder",
+       plus(romfolder, {{"main.o", "stale object"}, {"main.elf", "stale elf"}}),
+       {{".", fs::perms::owner_write | fs::perms::owner_exec}}, {}, {}, start::direct, 1, credit,
+       true, {tooltext::unheld("open", "Permission denied")}, {"main.o", "main.elf"}, {},
+       parent::unprivileged},
       // A compiler that cannot start: the system's reason is shown, and nothing is lost.
       {"missinginterpreter", {{"main.c", goodsource}, {"notes.txt", "keep me"}}, {}, {}, {},
        start::direct, 1, credit, true,
@@ -211,6 +219,9 @@ TEST_P(Hostile, FolderBeforeAndAfter) {
   bool noproc = c.how != start::direct && c.how != start::relative;
   if (noproc && !canhideproc()) {
     GTEST_SKIP() << "this system does not let the test hide /proc (unshare, mount)";
+  }
+  if (c.around == parent::unprivileged && !candropfilepowers()) {
+    GTEST_SKIP() << "this system does not let root's test give up its power over file modes";
   }
   tempfolder root("quorvelhostile");
   fs::path project = root / "project";
@@ -249,6 +260,7 @@ TEST_P(Hostile, FolderBeforeAndAfter) {
   run.prepare = [noproc, around] {
     if (noproc && !hideproc()) _exit(125);
     if (around == parent::sigchldignored) signal(SIGCHLD, SIG_IGN);
+    if (around == parent::unprivileged && !dropfilepowers()) _exit(125);
     if (around == parent::stdoutfull) {
       int full = open("/dev/full", O_WRONLY);
       dup2(full, STDOUT_FILENO);

@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/mount.h>
+#include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -447,6 +448,19 @@ bool canhideproc() {
     char target[16];
     _exit(hideproc() && readlink("/proc/self/exe", target, sizeof target) < 0 ? 0 : 1);
   }
+  return pid > 0 && reap(pid) == 0;
+}
+
+bool dropfilepowers() {
+  // Root's programs get back every power in the bounding set when they start, so it is
+  // taken from there.
+  return geteuid() != 0 || (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0 &&
+                            prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) == 0);
+}
+
+bool candropfilepowers() {
+  pid_t pid = fork();
+  if (pid == 0) _exit(dropfilepowers() ? 0 : 1);
   return pid > 0 && reap(pid) == 0;
 }
 

@@ -167,6 +167,13 @@ bool hideproc();
 /// Whether this system lets a test hide /proc (root, and mount namespaces allowed).
 bool canhideproc();
 
+/// In a child: takes from a root user the power over file modes (CAP_DAC_OVERRIDE and
+/// CAP_DAC_READ_SEARCH) for the program it starts, so that modes bind it as any user. True
+/// when they bind: done, or not root at all.
+bool dropfilepowers();
+/// Whether file modes can be made to bind a program this test starts.
+bool candropfilepowers();
+
 /// Makes the test the parent of every orphan its runs leave (a child subreaper), so that a
 /// process that outlives its parent can be waited for. False if the system refuses.
 bool adoptorphans();
