@@ -27,7 +27,8 @@ int deletematching(const std::vector<std::string>& patterns);
 /// shell does). A trapped signal that arrived meanwhile ends the run once it is done.
 int runprogram(const parsedline& line, const std::string& drivec);
 
-/// Writes one line of the interpreter's own on standard error.
+/// Writes one line of the interpreter's own on standard error, its control bytes shown as
+/// visible escapes.
 void complain(const std::string& text);
 
 /// cmd's reply to a command that names no program it can find: says so on standard error

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "console/visible.h"
 #include "project/project.h"
 
 std::string findexecutable(const char* argv0, const char* path, const char* procexe) {
@@ -52,7 +53,10 @@ std::string& installedas() {
   return exe;
 }
 
-void complain(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+// The setting and the program's name may hold any byte; none reaches the terminal raw.
+void complain(const std::string& text) {
+  std::fprintf(stderr, "%s\n", visible(text).c_str());
+}
 
 // QUORVELGBA_DRIVE_C when it is set and not empty, else null.
 const char* drivecsetting() {

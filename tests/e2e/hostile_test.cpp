@@ -87,6 +87,7 @@ struct hostilecase {
   std::map<std::string, std::string> drive = {};  // a drive C of its own: its files, all
                                                    // executable; empty: the fake toolchain
   std::set<std::string> fifos = {};               // made as FIFOs, with nobody to write
+  std::string folder = "project";                 // the project folder's own name
 };
 
 void PrintTo(const hostilecase& c, std::ostream* out) { *out << c.name; }
@@ -171,6 +172,14 @@ std::vector<hostilecase> hostilecases() {
        {"{folder}/ro.gba\n" + tooltext::accessdenied + "\n",
         "{folder}/ro.sav\n" + tooltext::accessdenied + "\n"},
        {"rw.gba", "link.gba"}, products},
+      // Names and the folder are shown with their control bytes as visible escapes, so
+      // that no file name can title or clear the terminal.
+      {"controlbytes",
+       {{"main.c", goodsource}, {"ro\x1b]0;owned\a.gba", "kept rom"}, {"a\x1b[2J.gba", "old"}},
+       {{"ro\x1b]0;owned\a.gba", readonly}}, {}, {}, start::direct, 0, credit, true,
+       {"{root}/pro\\x1bc\\x07ject/ro\\x1b]0;owned\\x07.gba\n" + tooltext::accessdenied + "\n",
+        tooltext::couldnotfind + "{root}/pro\\x1bc\\x07ject/*.sav\n"},
+       {"a\x1b[2J.gba"}, products, parent::plain, {}, {}, "pro\x1b" "c\aject"},
       // Without /proc the tool finds itself by its name and PATH, or is told by the setting.
       {"noprocbyname", plus(romfolder, {{"main.c", goodsource}}), {}, {}, {},
        start::noprocbyname, 0, credit, true, {},
@@ -224,7 +233,7 @@ TEST_P(Hostile, FolderBeforeAndAfter) {
     GTEST_SKIP() << "this system does not let root's test give up its power over file modes";
   }
   tempfolder root("quorvelhostile");
-  fs::path project = root / "project";
+  fs::path project = root / c.folder;
   fs::create_directory(project);
   lay(project, c.files);
   for (const std::string& name : c.fifos) ASSERT_EQ(0, mkfifo((project / name).c_str(), 0644));
@@ -290,8 +299,12 @@ TEST_P(Hostile, FolderBeforeAndAfter) {
     for (std::size_t at; (at = message.find("{folder}")) != std::string::npos;) {
       message.replace(at, 8, project.string());
     }
+    for (std::size_t at; (at = message.find("{root}")) != std::string::npos;) {
+      message.replace(at, 6, root.path().string());
+    }
   }
   EXPECT_TRUE(inorder(r.err, messages));
+  EXPECT_EQ(std::string::npos, r.err.find('\x1b')) << "a raw escape on stderr:\n" << r.err;
   expectchanges(before, after, c.gone, c.made);
 }
 
