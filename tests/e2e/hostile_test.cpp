@@ -59,6 +59,8 @@ enum class start {
   noprocbyname, // without /proc or the setting: an installed copy, by its name through PATH
   noproclost,   // without /proc or the setting, by a name that PATH does not lead to
   relative,     // by its path, QUORVELGBA_DRIVE_C naming a folder relative to the project
+  nodrive,      // by its path, QUORVELGBA_DRIVE_C naming a folder that is not there
+  copied,       // a copy of the program with no lib/ beside its folder, without the setting
 };
 
 // What the parent leaves the tool with besides its pipes.
@@ -198,6 +200,16 @@ std::vector<hostilecase> hostilecases() {
                         {"c/devkitadv/bin/gcc", "#!/bin/sh\necho ran > ran.txt\n"}}),
        {{"c/devkitadv/bin/gcc", fs::perms::owner_all}}, {}, {}, start::relative, 1, "", false,
        {tooltext::relativedrivec("c")}, {}, {}},
+      // Without the toolchain's compiler the run stops before anything is deleted, and
+      // says in one line which folder lacks it: the ROMs and saves stay.
+      {"drivecnotthere", plus(romfolder, {{"main.c", goodsource}}), {}, {}, {},
+       start::nodrive, 1, "", false, {tooltext::notoolchain("{root}/no\\x1b[2Jwhere/devkitadv")},
+       {}, {}},
+      {"drivecwithoutgcc", plus(romfolder, {{"main.c", goodsource}}), {}, {}, {},
+       start::direct, 1, "", false, {tooltext::notoolchain("{root}/drive/devkitadv")}, {}, {},
+       parent::plain, {{"devkitadv/bin/objcopy", "#!/bin/sh\nexit 0\n"}}},
+      {"copiedaway", plus(romfolder, {{"main.c", goodsource}}), {}, {}, {}, start::copied, 1,
+       "", false, {tooltext::notoolchain("{root}/copy/lib/quorvelgba/c/devkitadv")}, {}, {}},
       // A good build stays good, whatever its parent leaves it with: its status is the
       // build's, and the image is made and fixed.
       {"sigchldignored", {{"main.c", goodsource}, {"old.gba", "old"}}, {}, {}, {},
@@ -225,7 +237,8 @@ class Hostile : public testing::TestWithParam<hostilecase> {};
 
 TEST_P(Hostile, FolderBeforeAndAfter) {
   const hostilecase& c = GetParam();
-  bool noproc = c.how != start::direct && c.how != start::relative;
+  bool noproc =
+      c.how == start::noproc || c.how == start::noprocbyname || c.how == start::noproclost;
   if (noproc && !canhideproc()) {
     GTEST_SKIP() << "this system does not let the test hide /proc (unshare, mount)";
   }
@@ -265,6 +278,17 @@ TEST_P(Hostile, FolderBeforeAndAfter) {
     setvariable(run.env, "QUORVELGBA_DRIVE_C");
   }
   if (c.how == start::relative) setvariable(run.env, "QUORVELGBA_DRIVE_C=c");
+  if (c.how == start::nodrive) {
+    setvariable(run.env, "QUORVELGBA_DRIVE_C=" + (root / "no\x1b[2Jwhere").string());
+  }
+  if (c.how == start::copied) {
+    fs::path copy = root / "copy/bin/quorvelgba";
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(toolpath(), copy);
+    fs::permissions(copy, fs::perms::owner_all);
+    run.program = copy;
+    setvariable(run.env, "QUORVELGBA_DRIVE_C");
+  }
   parent around = c.around;
   run.prepare = [noproc, around] {
     if (noproc && !hideproc()) _exit(125);

@@ -83,6 +83,11 @@ inline std::string unheld(const std::string& call, const std::string& reason) {
 /// How the complaint begins where the tool cannot tell where it is installed.
 inline const std::string lost = "QuorvelGBA: cannot tell where this program is installed";
 
+/// The complaint where drive C's folder `devkit` (its devkitadv) holds no compiler.
+inline std::string notoolchain(const std::string& devkit) {
+  return "QuorvelGBA: the toolchain is missing: no bin/gcc in " + devkit + "\n";
+}
+
 /// The complaint about a QUORVELGBA_DRIVE_C that is not an absolute path.
 inline std::string relativedrivec(const std::string& setting) {
   return "QuorvelGBA: QUORVELGBA_DRIVE_C must name its folder from /, not '" + setting +
