@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/signals-posix.h"
 #include "console/terminal-posix.h"
 
 namespace {
@@ -100,10 +101,12 @@ int pauseforkey(bool quiet) {
     raw = tcsetattr(STDIN_FILENO, TCSANOW, &single) == 0;
     // Without single-key mode the prompt still works: a line ends it.
     if (!raw) saytcsetattrfailed();
+    if (raw) keymode(&single);
   }
   prompt();
   int key = readkey();
   if (raw) {
+    keymode(nullptr);
     if (tcsetattr(STDIN_FILENO, TCSANOW, &saved) != 0) {
       saytcsetattrfailed();
     }
