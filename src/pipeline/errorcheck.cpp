@@ -3,20 +3,39 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
+#include "cmd/wildmatch.h"
 #include "console/colors.h"
 #include "console/console.h"
 
 namespace {
 
+// Windows opens MAIN.C or Main.c when main.c is asked for, and sources from DOS-era
+// archives come named so. Where the file system tells case apart, the name the stage
+// asks for is looked up as Windows would: exactly as given if that exists, else the one
+// name of the folder that differs from it only in case. With two or more such names
+// Windows would never have held both; the first is taken, so that the compiler's own
+// message naming them all is what the diagnosis points to.
+std::string windowsname(const char* name) {
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(name, ec))) return name;
+  for (const auto& entry : std::filesystem::directory_iterator(".", ec)) {
+    std::string candidate = entry.path().filename().string();
+    if (samename(candidate, name)) return candidate;
+  }
+  return name;
+}
+
 // Opening the input is the whole test; nothing is read. Only a regular file (or a link to
 // one) counts: the type is looked at first, since opening a FIFO waits for a writer that
 // may never come, and a directory or device is no stage's input either.
-std::FILE* openprobe(const char* name) {
+std::FILE* openprobe(const char* asked) {
+  std::string name = windowsname(asked);
   std::error_code failed;
   if (!std::filesystem::is_regular_file(name, failed) || failed) return nullptr;
-  return std::fopen(name, "rb");
+  return std::fopen(name.c_str(), "rb");
 }
 
 }  // namespace

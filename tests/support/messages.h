@@ -47,7 +47,7 @@ inline const std::string objecterrors = "There are problems with main.o. Please 
 inline const std::string imaging = "Making GBA ROM file from the .elf file...";
 inline const std::string image = "C:\\devkitadv\\bin\\objcopy -O binary main.elf main.gba";
 inline const std::string imaged = "ROM Built! \x02";
-inline const std::string noelf = "The main.elf file doesn't exist. Failed to make the main.elf file.";
+inline const std::string noelf = "The main.elf file doesn't exist. Failed to make the main.gba file.";
 inline const std::string elferrors = "There are problems with main.elf. Please fix your source code.";
 
 /// The header fix-up command.
