@@ -277,6 +277,99 @@ TEST(PluginIncludes, FindFilesAsWindowsDoes) {
   }
 }
 
+// The plugin's options: each part can be turned off, verbose tells each change in a note
+// at its line, and a normal compile says nothing; a wrong option is an error naming the
+// right ones.
+TEST(PluginOptions, DisableAPartOrHearOfEveryChange) {
+  const std::string source =
+      "#include \"GFX\\Logo.h\"\n"                                    // 1
+      "__attribute__((section(\".iwram\"))) int table[2] = { 1 };\n"  // 2
+      "__attribute__((section(\".iwram\"))) int code(void) { return table[1]; }\n"
+      "int f(unsigned short *p) {\n"                                  // 4
+      "  *(unsigned short *)0x6000000 = 1;\n"                         // 5
+      "  *(unsigned short *)0x6000000 = 2;\n"                         // 6
+      "  while (!(*(unsigned short *)0x4000130 & 1));\n"             // 7
+      "  *(unsigned short *)0x4000000 = LOGO;\n"                     // 8
+      "  for (int i = 0; i < 1000; i++);\n"                          // 9
+      "  p = (unsigned short *)0x7000000 + 4; *p = 3;\n"             // 10
+      "  return code();\n"
+      "}\n";
+  // The wait loop's load is volatile by the loops part already, when that part is on.
+  const std::string volatilenotes[] = {
+      "main.c:5:32: note: store to 0x06000000 treated as volatile",
+      "main.c:6:32: note: store to 0x06000000 treated as volatile",
+      "main.c:7:12: note: load from 0x04000130 treated as volatile",
+      "main.c:8:32: note: store to 0x04000000 treated as volatile and as a memory barrier",
+      "main.c:10:43: note: store to 0x07000008 treated as volatile"};
+  const std::string loopnotes[] = {
+      "main.c:7:10: note: loop kept as a wait: it reads memory each time round",
+      "main.c:9:21: note: loop kept as a delay: it runs all its iterations"};
+  const std::string sectionnote =
+      "main.c:2:40: note: 'table' placed in section '.iwram_data', as '.iwram' holds code";
+  const std::string includenote = "main.c:1: note: 'GFX\\Logo.h' found as 'gfx/logo.h'";
+  const std::string parts = "its parts are volatile, loops, sections, includes and printf";
+  struct {
+    const char* options;
+    bool compiles;
+    std::vector<std::string> present;  // in this order
+    std::vector<std::string> absent;
+    bool samecode;  // the assembly is that of the default compile
+  } cases[] = {
+      {"", true, {}, {}, true},
+      {"-fplugin-arg-gbaplugin-verbose", true,
+       {includenote, sectionnote, loopnotes[0], loopnotes[1], volatilenotes[0], volatilenotes[1],
+        volatilenotes[3], volatilenotes[4]},
+       {volatilenotes[2]}, true},
+      {"-fplugin-arg-gbaplugin-verbose -fplugin-arg-gbaplugin-disable=volatile", true,
+       {loopnotes[0], loopnotes[1]}, {"treated as volatile"}, false},
+      {"-fplugin-arg-gbaplugin-disable=loops -fplugin-arg-gbaplugin-verbose", true,
+       {volatilenotes[0], volatilenotes[2], volatilenotes[4]}, {"loop kept"}, false},
+      {"-fplugin-arg-gbaplugin-verbose -fplugin-arg-gbaplugin-disable=printf", true,
+       {includenote, sectionnote, loopnotes[1], volatilenotes[4]}, {}, true},
+      {"-fplugin-arg-gbaplugin-disable=sections", false,
+       {"causes a section type conflict"}, {"placed in section"}, false},
+      {"-fplugin-arg-gbaplugin-disable=includes", false,
+       {"GFX\\Logo.h: No such file or directory"}, {"found as"}, false},
+      {"-fplugin-arg-gbaplugin-disable=loop", false,
+       {"error: '-fplugin-arg-gbaplugin-disable=loop' names no part of the plugin; " + parts},
+       {}, false},
+      {"-fplugin-arg-gbaplugin-verbose=yes", false,
+       {"error: '-fplugin-arg-gbaplugin-verbose=yes' is not an option of the plugin; its options "
+        "are '-fplugin-arg-gbaplugin-disable=PART' (PART one of volatile, loops, sections, "
+        "includes and printf) and '-fplugin-arg-gbaplugin-verbose'"},
+       {}, false},
+      {"-fplugin-arg-gbaplugin-disable", false, {"is not an option of the plugin"}, {}, false},
+      {"-fplugin-arg-gbaplugin-quiet -fplugin-arg-gbaplugin-disable=all", false,
+       {"'-fplugin-arg-gbaplugin-quiet' is not an option",
+        "'-fplugin-arg-gbaplugin-disable=all' names no part"},
+       {}, false},
+  };
+  std::string defaultcode;
+  for (const auto& c : cases) {
+    fs::path dir = scratchfolder();
+    writefile(dir / "main.c", source);
+    writefile(dir / "gfx" / "logo.h", "#define LOGO 0x403\n");
+    int status = -1;
+    std::string out = gcc(dir, std::string("-S -O2 ") + c.options + " main.c", &status);
+    EXPECT_EQ(status == 0, c.compiles) << c.options << "\n" << out;
+    EXPECT_EQ(fs::exists(dir / "main.s"), c.compiles) << c.options;
+    if (c.compiles) {
+      std::string code = readfile(dir / "main.s");
+      if (defaultcode.empty()) {
+        defaultcode = code;
+      }
+      EXPECT_EQ(code == defaultcode, c.samecode) << c.options;
+    }
+    if (c.present.empty() && c.compiles) {
+      EXPECT_EQ(out, "") << c.options;
+    }
+    EXPECT_TRUE(inorder(out, c.present)) << c.options;
+    for (const std::string& text : c.absent) {
+      EXPECT_EQ(out.find(text), std::string::npos) << c.options << ": " << text << "\n" << out;
+    }
+  }
+}
+
 // A large source with every kind of hardware access, loop and section the plugin looks
 // at, in variations, for the robustness test.
 std::string generatedsource(int variants) {

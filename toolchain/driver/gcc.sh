@@ -53,8 +53,8 @@ done
 # -fdiagnostics-color=never: messages take the colour of the console they are printed on.
 # -fplugin: the GBA plugin of this toolchain gives code written for GCC 3.2 the meaning its
 #   authors saw: plain pointers to I/O registers, VRAM, palette, OAM and save RAM are
-#   volatile, a register store is a compiler memory barrier, loops with an empty body stay
-#   (delays, and waits on a flag that an interrupt handler sets), variables may share the
+#   volatile, a register store is a compiler memory barrier, delay loops keep their
+#   iterations and wait loops re-read the flag an interrupt handler sets, variables may share the
 #   .iwram/.ewram section names of code, and quoted includes are found as on Windows
 #   (backslashes, any case). It touches nothing else, so the rest of the program is
 #   optimised as by any GCC 12, without blanket flags.
