@@ -229,7 +229,6 @@ struct build {
   bool plugin;
   fs::path dir;
   std::string log;  // what a failed step printed
-  bool compiled = false, linked = false;
 
   std::vector<std::string> environment() const {
     return plugin ? cleanenvironment()
