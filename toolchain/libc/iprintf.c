@@ -1,12 +1,9 @@
 /* QuorvelGBA toolchain - libgbasys: iprintf, fiprintf, viprintf and vfiprintf, the integer-only
-   printf names of old GBA code.
-   They take the formats of printf and scanf without floating point and use the C library's
-   integer-only formatter, so a program that calls only these carries no floating-point
-   conversion code. One file per group, so a program links only the group it calls. */
+   printf names of old GBA code, over picolibc's integer-only formatter (see libgbasys.h). */
 #include <stdarg.h>
 #include <stdio.h>
 
-#include "stringstream.h"
+#include "libgbasys.h"
 
 int vfiprintf(FILE *stream, const char *format, va_list ap)
 {

@@ -1,12 +1,9 @@
-/* QuorvelGBA toolchain - libgbasys: iscanf, fiscanf, viscanf and vfiscanf, the integer-only scanf
-   names of old GBA code.
-   They take the formats of printf and scanf without floating point and use the C library's
-   integer-only formatter, so a program that calls only these carries no floating-point
-   conversion code. One file per group, so a program links only the group it calls. */
+/* QuorvelGBA toolchain - libgbasys: iscanf, fiscanf, viscanf and vfiscanf, the integer-only
+   scanf names of old GBA code, over picolibc's integer-only formatter (see libgbasys.h). */
 #include <stdarg.h>
 #include <stdio.h>
 
-#include "stringstream.h"
+#include "libgbasys.h"
 
 int vfiscanf(FILE *stream, const char *format, va_list ap)
 {

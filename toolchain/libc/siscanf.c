@@ -1,12 +1,10 @@
-/* QuorvelGBA toolchain - libgbasys: siscanf and vsiscanf, the integer-only sscanf names of old
-   GBA code.
-   They take the formats of printf and scanf without floating point and use the C library's
-   integer-only formatter, so a program that calls only these carries no floating-point
-   conversion code. One file per group, so a program links only the group it calls. */
+/* QuorvelGBA toolchain - libgbasys: siscanf and vsiscanf, the integer-only sscanf names of
+   old GBA code, over picolibc's integer-only formatter and a stream over the string (see
+   libgbasys.h). */
 #include <stdarg.h>
 #include <stdio.h>
 
-#include "stringstream.h"
+#include "libgbasys.h"
 
 static int stringget(FILE *stream)
 {
