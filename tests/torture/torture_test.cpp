@@ -31,7 +31,7 @@ using torture::plan;
 
 // The suite's "execute" folder, unpacked from Debian's gcc-12-source by the build.
 const fs::path suite = QUORVELGBA_TORTURE_SUITE;
-const fs::path harness = QUORVELGBA_TORTURE_HARNESS;
+const fs::path programend = QUORVELGBA_TORTURE_PROGRAMEND;
 
 // The tests run as this many ctest tests, each every shards-th source, side by side.
 constexpr int shards = 8;
@@ -153,8 +153,8 @@ std::vector<testcase> testcases() {
       continue;
     }
     // The replacements stand beside the C library's functions of the same names.
-    out.push_back({name, {name, lib, "builtins/lib/main.c"}, plan{},
-                   {"-Wl,--allow-multiple-definition"}});
+    out.push_back(
+        {name, {name, lib, "builtins/lib/main.c"}, plan{}, {"-Wl,--allow-multiple-definition"}});
     out.back().p.options = builtinsoptions;
   }
   for (testcase& t : out) {
@@ -182,7 +182,6 @@ struct build {
   bool plugin;
   fs::path dir;
   std::string log;  // what a failed step printed
-  bool compiled = false, linked = false;
 
   std::vector<std::string> environment() const {
     return plugin ? cleanenvironment()
@@ -217,7 +216,7 @@ std::string runinmgba(const build& b) {
     return "does not boot: " + gba->error();
   }
   uint32_t end = table["torture_end"].address, status = table["torture_status"].address;
-  // harness.c's marks of an end; anything else (the garbage boot() filled memory with,
+  // programend.c's marks of an end; anything else (the garbage boot() filled memory with,
   // zero once the start-up code has run) while the program runs.
   const uint32_t ended = 0x456E6421, aborted = 0x41627421;
   auto over = [&] { return gba->read32(end) == ended || gba->read32(end) == aborted; };
@@ -251,7 +250,8 @@ bool compileboth(const testcase& t, build (&builds)[2]) {
       args.insert(args.end(), {(suite / t.sources[i]).string(), "-o", std::to_string(i) + ".o"});
       if (!b.gcc(args)) {
         ADD_FAILURE() << t.name << " does not compile " << (b.plugin ? "with" : "without")
-                      << " the plugin:\n" << b.log;
+                      << " the plugin:\n"
+                      << b.log;
         return false;
       }
     }
@@ -272,20 +272,22 @@ std::vector<std::string> differingfunctions(const testcase& t, size_t index, bui
   return torture::differentfunctions(listings[0], listings[1]);
 }
 
-// Links the objects of `t` in `b` with the harness into main.gba, runs it in mGBA and says
+// Links the objects of `t` in `b` with programend.c into main.gba, runs it in mGBA and says
 // how it ended.
-std::string linkandrun(const testcase& t, build& b, const fs::path& harnessobject) {
+std::string linkandrun(const testcase& t, build& b, const fs::path& endobject) {
   std::vector<std::string> args = {"-o", "main.elf"};
   for (size_t i = 0; i < t.sources.size(); ++i) {
     args.push_back(std::to_string(i) + ".o");
   }
-  args.insert(args.end(), {harnessobject.string(), "-Wl,--wrap=main,--wrap=_exit,--wrap=abort"});
+  args.insert(args.end(), {endobject.string(), "-Wl,--wrap=main,--wrap=_exit,--wrap=abort"});
   args.insert(args.end(), t.linkflags.begin(), t.linkflags.end());
   if (!b.gcc(args)) {
     return "does not link:\n" + b.log;
   }
   result r = runpiped(command{{devkit + "/bin/objcopy", "-O", "binary", "main.elf", "main.gba"},
-                              b.dir, cleanenvironment(), true});
+                              b.dir,
+                              cleanenvironment(),
+                              true});
   if (r.status != 0) {
     return "objcopy failed:\n" + r.out;
   }
@@ -306,10 +308,10 @@ TEST_P(Shard, SameWithAndWithoutPlugin) {
   }
 
   fs::path work = scratchfolder();
-  fs::path harnessobject = work / "harness.o";
+  fs::path endobject = work / "programend.o";
   {
     build h(true, work);
-    ASSERT_TRUE(h.gcc({"-c", "-O2", harness.string(), "-o", harnessobject.string()})) << h.log;
+    ASSERT_TRUE(h.gcc({"-c", "-O2", programend.string(), "-o", endobject.string()})) << h.log;
   }
 
   tally tally;
@@ -354,14 +356,15 @@ TEST_P(Shard, SameWithAndWithoutPlugin) {
       for (const std::string& function : functions) {
         auto found = mine.find(function);
         if (listing) {
-          std::cout << "    " << row(source, function, found == mine.end() ? nullptr : found->second)
-                    << "\n";
+          std::cout << "    "
+                    << row(source, function, found == mine.end() ? nullptr : found->second) << "\n";
         }
         if (found == mine.end()) unlisted += " " + function;
       }
       for (const std::string& section : sections) names += " " + section;
-      EXPECT_EQ(unlisted, "") << source << ": the plugin changes unlisted functions (sections:"
-                              << names << ")";
+      EXPECT_EQ(unlisted, "") << source
+                              << ": the plugin changes unlisted functions (sections:" << names
+                              << ")";
     }
     ++(same ? tally.identical : tally.differing);
     if (!t.p.run) {
@@ -371,17 +374,16 @@ TEST_P(Shard, SameWithAndWithoutPlugin) {
     // Identical objects make identical programs, which the emulator runs alike: those run
     // once.
     std::string ends[2];
-    ends[0] = linkandrun(t, builds[0], harnessobject);
-    ends[1] = same ? ends[0] : linkandrun(t, builds[1], harnessobject);
+    ends[0] = linkandrun(t, builds[0], endobject);
+    ends[1] = same ? ends[0] : linkandrun(t, builds[1], endobject);
     EXPECT_EQ(ends[0], ends[1]) << t.name << ": with the plugin, then without";
     EXPECT_EQ(ends[0], "passed") << t.name;
     tally.passed += ends[0] == "passed";
   }
 
   std::cout << "shard " << GetParam() << " of " << shards << ": " << tally.applicable
-            << " applicable, " << tally.skipped << " skipped; " << tally.identical
-            << " identical, " << tally.differing << " differing; " << tally.passed
-            << " passed in mGBA\n";
+            << " applicable, " << tally.skipped << " skipped; " << tally.identical << " identical, "
+            << tally.differing << " differing; " << tally.passed << " passed in mGBA\n";
   for (const auto& [why, count] : tally.skips) {
     std::cout << "  skipped " << count << ": " << why << "\n";
   }
