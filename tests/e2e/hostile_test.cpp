@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/messages.h"
 #include "support/support.h"
 
 namespace {
@@ -19,17 +20,17 @@ namespace {
 using namespace testsupport;
 
 const std::string fakedrive = FAKE_DRIVE_C;
+const std::string realdrive = REAL_DRIVE_C;
 
-const std::string credit =
-    "Quorvel GBA - one-step GBA ROM builder, made by the QuorvelGBA developers.\n";
+const std::string credit = tooltext::banner[0] + "\n";
 const std::string goodsource = "int main(void) {\n  return 0;\n}\n";
-const std::string waiting =
-    "QuorvelGBA: another run is building in this folder; waiting for it to finish\n";
+using tooltext::waiting;
 // What the fake gbafix leaves at the end of the image it fixes.
 const std::string fixedmark = "header fixed\n";
 
 // Every entry stays as it was, names, contents and modes, but for those gone and the
-// products made (known by their first line); a main.gba made has been through gbafix.
+// products made (known by their first line, or "*" for any file the real toolchain makes);
+// a main.gba made by the fake toolchain has been through gbafix.
 void expectchanges(const std::map<std::string, std::string>& before,
                    std::map<std::string, std::string> after, const std::set<std::string>& gone,
                    const std::map<std::string, std::string>& made) {
@@ -38,7 +39,9 @@ void expectchanges(const std::map<std::string, std::string>& before,
   for (const auto& [name, firstline] : made) {
     expected[name] = "made: " + firstline;
     auto found = after.find(name);
-    if (found != after.end() && found->second.find(" file ") != std::string::npos) {
+    if (firstline == "*" && found != after.end() && found->second.find(" file ") == 4) {
+      found->second = "made: *";
+    } else if (found != after.end() && found->second.find(" file ") != std::string::npos) {
       std::string text = found->second.substr(found->second.find(" file ") + 6);
       found->second = "made: " + text.substr(0, text.find('\n'));
       if (name == "main.gba") {
@@ -85,6 +88,7 @@ struct hostilecase {
   parent around = parent::plain;
   std::map<std::string, std::string> drive = {};  // a drive C of its own: its files, all
                                                    // executable; empty: the fake toolchain
+  bool realtoolchain = false;  // this build's drive C, not the fake one
 };
 
 void PrintTo(const hostilecase& c, std::ostream* out) { *out << c.name; }
@@ -105,8 +109,7 @@ std::map<std::string, std::string> plus(std::map<std::string, std::string> a,
 
 const fs::perms readonly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
 
-const std::string notfound = "'C:\\devkitadv\\bin\\gcc' is not recognized";
-const std::string lost = "QuorvelGBA: cannot tell where this program is installed";
+using tooltext::lost;
 
 std::vector<hostilecase> hostilecases() {
   return {
@@ -114,10 +117,10 @@ std::vector<hostilecase> hostilecases() {
       {"help", plus(romfolder, {{"main.c", goodsource}}), {}, {}, {"--help"}, start::direct, 0,
        "Usage: quorvelgba", true, {}, {}, {}},
       {"version", plus(romfolder, {{"main.c", goodsource}}), {}, {}, {"--version"},
-       start::direct, 0, "QuorvelGBA 1.9c\n", false, {}, {}, {}},
+       start::direct, 0, tooltext::version, false, {}, {}, {}},
       {"unknownargument", plus(romfolder, {{"main.c", goodsource}}), {}, {}, {"--clean"},
        start::direct, 2, "", false,
-       {"QuorvelGBA: unknown argument '--clean'; see quorvelgba --help\n"}, {}, {}},
+       {tooltext::wrongargument("unknown", "--clean")}, {}, {}},
       // No main.c, no build to follow: the ROMs and saves stay, and the run goes on as always.
       {"nosource", romfolder, {}, {}, {}, start::direct, 1, credit, true,
        {"gcc: main.c: No such file or directory"}, {}, {}},
@@ -135,7 +138,8 @@ std::vector<hostilecase> hostilecases() {
        {{"ro.gba", readonly}, {"ro.sav", fs::perms::owner_read}, {"target.txt", readonly}},
        {{"link.gba", "target.txt"}},
        {}, start::direct, 0, credit, true,
-       {"{folder}/ro.gba\nAccess is denied.\n", "{folder}/ro.sav\nAccess is denied.\n"},
+       {"{folder}/ro.gba\n" + tooltext::accessdenied + "\n",
+        "{folder}/ro.sav\n" + tooltext::accessdenied + "\n"},
        {"rw.gba", "link.gba"}, products},
       // Without /proc the tool finds itself by its name and PATH, or is told by the setting.
       {"noprocbyname", plus(romfolder, {{"main.c", goodsource}}), {}, {}, {},
@@ -154,7 +158,7 @@ std::vector<hostilecase> hostilecases() {
        plus(romfolder, {{"main.c", goodsource},
                         {"c/devkitadv/bin/gcc", "#!/bin/sh\necho ran > ran.txt\n"}}),
        {{"c/devkitadv/bin/gcc", fs::perms::owner_all}}, {}, {}, start::relative, 1, "", false,
-       {"QuorvelGBA: QUORVELGBA_DRIVE_C must name its folder from /, not 'c'"}, {}, {}},
+       {tooltext::relativedrivec("c")}, {}, {}},
       // A good build stays good, whatever its parent leaves it with: its status is the
       // build's, and the image is made and fixed.
       {"sigchldignored", {{"main.c", goodsource}, {"old.gba", "old"}}, {}, {}, {},
@@ -168,6 +172,31 @@ std::vector<hostilecase> hostilecases() {
        start::direct, 1, credit, true,
        {"/nonexistent/interpreter: bad interpreter: No such file or directory\n"}, {}, {},
        parent::plain, {{"devkitadv/bin/gcc", "#!/nonexistent/interpreter\n"}}},
+      // The real toolchain: a stage whose output is read-only fails with the system's
+      // reason and leaves the file as it was, and the later stages run on what is there.
+      {"readonlyobject", {{"main.c", goodsource}, {"main.o", "old object"}},
+       {{"main.o", readonly}}, {}, {}, start::direct, 1, credit, true,
+       {"{folder}/main.o\n" + tooltext::accessdenied + "\n", "as: main.o: Permission denied\n"},
+       {}, {}, parent::plain, {}, true},
+      {"readonlyelf", {{"main.c", goodsource}, {"main.elf", "old elf"}},
+       {{"main.elf", readonly}}, {}, {}, start::direct, 1, credit, true,
+       {"{folder}/main.elf\n" + tooltext::accessdenied + "\n",
+        "ld: main.elf: Permission denied\n"},
+       {}, {{"main.o", "*"}}, parent::plain, {}, true},
+      {"readonlyrom", {{"main.c", goodsource}, {"main.gba", "old rom"}},
+       {{"main.gba", readonly}}, {}, {}, start::direct, 1, credit, true,
+       {"{folder}/main.gba\n" + tooltext::accessdenied + "\n",
+        "objcopy: main.gba: Permission denied\n"},
+       {}, {{"main.o", "*"}, {"main.elf", "*"}}, parent::plain, {}, true},
+      // No main.c: the ROM image of an earlier build stays, plain, read-only or a link.
+      {"nosourceplainrom", {{"main.gba", "old rom"}}, {}, {}, {}, start::direct, 1, credit,
+       true, {"'main.elf': No such file"}, {}, {}, parent::plain, {}, true},
+      {"nosourcereadonlyrom", {{"main.gba", "old rom"}}, {{"main.gba", readonly}}, {}, {},
+       start::direct, 1, credit, true, {"'main.elf': No such file"}, {}, {}, parent::plain,
+       {}, true},
+      {"nosourcelinkedrom", {{"rom.bin", "old rom"}}, {}, {{"main.gba", "rom.bin"}}, {},
+       start::direct, 1, credit, true, {"'main.elf': No such file"}, {}, {}, parent::plain,
+       {}, true},
   };
 }
 
@@ -185,7 +214,7 @@ TEST_P(Hostile, FolderBeforeAndAfter) {
   lay(project, c.files);
   for (const auto& [name, mode] : c.modes) fs::permissions(project / name, mode);
   for (const auto& [name, target] : c.links) fs::create_symlink(target, project / name);
-  fs::path drive = fakedrive;
+  fs::path drive = c.realtoolchain ? realdrive : fakedrive;
   if (!c.drive.empty()) {
     drive = root / "drive";
     for (const auto& [name, text] : c.drive) writefile(drive / name, text, true);
@@ -261,8 +290,8 @@ TEST(FolderLock, SecondRunWaitsAndBothBuild) {
   tempfolder project("quorvellock");
   writefile(project / "main.c", goodsource);
   command run = toolcommand(project.path(), fakedrive);
-  const std::string compiled = "No errors were found. In the process, an .O file was created.";
-  const std::string built[] = {compiled, "ELF Built! \x02", "ROM Built! \x02",
+  const std::string& compiled = tooltext::compiled;
+  const std::string built[] = {compiled, tooltext::linked, tooltext::imaged,
                                "gbafix: main.gba header fixed"};
 
   std::map<std::string, std::string> before = snapshot(project.path());

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "gbamemory.h"
 #include "gbarun.h"
+#include "support/messages.h"
 #include "support/support.h"
 #include "toolchaintest.h"
 
@@ -77,6 +79,30 @@ TEST(Boot, VblankInterruptCountsFrames) {
   }
 }
 
+// A program too big for a multiboot image, built by the tool (which links gba_multiboot.o),
+// becomes a cartridge image, says so in the link's output with both sizes, and boots from
+// the cartridge.
+TEST(Boot, TooBigForMultibootBootsAsACartridge) {
+  fs::path dir = fixture("features");
+  std::string source = readfile(dir / "main.c");
+  writefile(dir / "main.c", source + "\nconst unsigned char tables[300 * 1024] = { 1 };\n");
+  std::string out = runtool(dir);
+  EXPECT_TRUE(inorder(out, {"Making an .elf file from the .o file...",
+                            "main.elf is a cartridge image: as a multiboot image the program "
+                            "needs 3",
+                            std::string("more than the ") + gbamemory::ewramsize +
+                                " there are. It boots from a cartridge or in an emulator, not "
+                                "over a link cable.",
+                            "ELF Built! \x02", "ROM Built! \x02"}))
+      << out;
+  std::vector<unsigned char> image = readbytes(dir / "main.gba");
+  EXPECT_GT(image.size(), gbamemory::ewrambytes);
+  auto gba = boot(dir / "main.gba", bootmode::cartridge);
+  ASSERT_TRUE(gba->ok()) << gba->error();
+  gba->frames(10);
+  expectfeatures(*gba, "cartridge image of a multiboot link");
+}
+
 struct failcase {
   const char* fixture;
   std::vector<std::string> output;  // in this order
@@ -105,21 +131,20 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, BuildFailure,
     ::testing::Values(
         failcase{"syntaxerror",
-                 {"main.c:4:", "error: expected expression", "Errors were found. The list is above.",
-                  "The main.o file doesn't exist. Failed to make the main.elf file.",
-                  "The main.elf file doesn't exist. Failed to make the main.elf file."},
+                 {"main.c:4:", "error: expected expression", tooltext::sourceerrors,
+                  tooltext::noobject, tooltext::noelf},
                  false},
         failcase{"undefined",
-                 {"No errors were found. In the process, an .O file was created.",
+                 {tooltext::compiled,
                   "undefined reference to `missingfunction'",
-                  "There are problems with main.o. Please fix your source code.",
-                  "The main.elf file doesn't exist. Failed to make the main.elf file."},
+                  tooltext::objecterrors,
+                  tooltext::noelf},
                  true},
         failcase{"toolarge",
-                 {"No errors were found. In the process, an .O file was created.",
+                 {tooltext::compiled,
                   "The program does not fit in memory", "region `ewram' overflowed by",
-                  "There are problems with main.o. Please fix your source code.",
-                  "The main.elf file doesn't exist. Failed to make the main.elf file."},
+                  tooltext::objecterrors,
+                  tooltext::noelf},
                  true}),
     [](const ::testing::TestParamInfo<failcase>& info) { return std::string(info.param.fixture); });
 
@@ -127,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Example, HelloBuildsAndShowsItsGreeting) {
   fs::path dir = projectcopy(QUORVELGBA_EXAMPLE_HELLO);
   std::string out = runtool(dir);
-  EXPECT_TRUE(inorder(out, {"ROM Built! \x02"})) << out;
+  EXPECT_TRUE(inorder(out, {tooltext::imaged})) << out;
   auto gba = boot(dir / "main.gba", bootmode::multiboot);
   if (!gba->ok()) {
     return;
