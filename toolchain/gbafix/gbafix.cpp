@@ -10,6 +10,7 @@
 #include <string>
 
 #include "args.h"
+#include "gbamemory.h"
 #include "header.h"
 
 namespace {
@@ -138,6 +139,13 @@ int fixfile(const std::string& file, const headerfields& fields) {
     return 1;
   }
   if (!checkfile(file, info)) return 1;
+  // The header is fixed all the same, as that is gbafix's whole job; but no cartridge
+  // holds such an image, and the console cannot address what lies past its ROM.
+  if (info.st_size > static_cast<off_t>(gbamemory::rombytes)) {
+    say(stderr, file, "warning: the image is " + std::to_string(info.st_size) +
+                          " bytes long, more than the " + gbamemory::romsize +
+                          " a GBA cartridge holds");
+  }
 
   unsigned char original[headersize];
   ssize_t got = readheader(image.fd(), original, headersize);
