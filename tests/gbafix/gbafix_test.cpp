@@ -111,13 +111,13 @@ TEST_F(GbafixRun, AlreadyFixedImageIsNotWritten) {
   ASSERT_EQ(utimensat(AT_FDCWD, path("main.gba").c_str(), old, 0), 0);
   result r = run({"main.gba"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "gbafix: main.gba: header already valid (complement " +
+  EXPECT_EQ(r.out, "gbafix: main.gba: header is valid (complement " +
                        [&] {
                          char hex[8];
                          std::snprintf(hex, sizeof hex, "0x%02X", image[complementoffset]);
                          return std::string(hex);
                        }() +
-                       "), nothing written\n");
+                       ")\n");
   EXPECT_EQ(readbytes(path("main.gba")), image);
   struct stat info;
   ASSERT_EQ(stat(path("main.gba").c_str(), &info), 0);

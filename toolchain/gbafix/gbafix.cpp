@@ -167,7 +167,7 @@ int fixfile(const std::string& file, const headerfields& fields) {
   const std::string complement = hex(fixed[complementoffset]);
   if (std::memcmp(fixed, original, headersize) == 0) {
     image.close();
-    say(stdout, file, "header already valid (complement " + complement + "), nothing written");
+    say(stdout, file, "header is valid (complement " + complement + ")");
     return 0;
   }
 
