@@ -17,3 +17,7 @@ void registersections(const char* pluginname);
 
 /// Installs the preprocessor's fallback lookup for quoted includes written on Windows.
 void registerincludes(const char* pluginname);
+
+/// Registers the pass that sends printf and scanf calls whose formats need no floating
+/// point to the integer-only formatter.
+void registerprintf(const char* pluginname);
