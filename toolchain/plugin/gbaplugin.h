@@ -21,3 +21,7 @@ void registerincludes(const char* pluginname);
 /// Registers the pass that sends printf and scanf calls whose formats need no floating
 /// point to the integer-only formatter.
 void registerprintf(const char* pluginname);
+
+/// Installs the preprocessor's last lookup for a missing header, which adds a line after
+/// the compile's fatal error when the header is in a folder nearby or is a GBA library's.
+void registerincludehints(const char* pluginname);

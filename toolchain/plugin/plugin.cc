@@ -3,8 +3,8 @@
 // bin/gcc loads this plugin into every compile. It checks that it was built against the
 // compiler that loads it, then registers its parts: hardware accesses (hardware.cc), empty
 // loops (delays.cc), data in code sections (sections.cc), Windows-style quoted includes
-// (includes.cc) and the integer formatter for printf and scanf calls that need no more
-// (printf.cc).
+// (includes.cc), a hint after a missing header's error (includehints.cc) and the integer
+// formatter for printf and scanf calls that need no more (printf.cc).
 #include "gcc-plugin.h"
 #include "plugin-version.h"
 #include "diagnostic-core.h"
@@ -26,6 +26,8 @@ int plugin_init(plugin_name_args* info, plugin_gcc_version* version) {
   registerdelayloops(info->base_name);
   registersections(info->base_name);
   registerincludes(info->base_name);
+  // After the Windows-style lookup, which it asks first.
+  registerincludehints(info->base_name);
   registerprintf(info->base_name);
   return 0;
 }
