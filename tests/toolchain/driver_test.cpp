@@ -18,27 +18,6 @@ using namespace toolchaintest;
 
 namespace {
 
-// A symbol as nm shows it: its address and its kind (T code, R read-only data, D data,
-// B zeroed data).
-struct symbol {
-  uint32_t address;
-  char type;
-};
-
-// The symbols of `elf` in `dir`, by arm-none-eabi-nm.
-std::map<std::string, symbol> symboltable(const fs::path& dir, const std::string& elf) {
-  int status = -1;
-  std::istringstream lines(devkitrun(dir, {{QUORVELGBA_ARM_NM, elf}}, &status));
-  EXPECT_EQ(status, 0) << "nm " << elf;
-  std::map<std::string, symbol> table;
-  std::string value, type, name;
-  // "ADDRESS TYPE NAME"; the program's links leave nothing undefined.
-  while (lines >> value >> type >> name) {
-    table[name] = {static_cast<uint32_t>(std::stoul(value, nullptr, 16)), type[0]};
-  }
-  return table;
-}
-
 // The driver's own links: without gba_multiboot.o a cartridge image that runs from
 // 0x08000000; with it, from Thumb code too (main is then Thumb, called from ARM start-up
 // code), a multiboot image.
@@ -188,7 +167,7 @@ TEST(Driver, LinksDropOnlyUnusedLibraryCode) {
       EXPECT_NE(image.find(marker), std::string::npos) << c.name << ": " << marker;
     }
 
-    auto names = symboltable(dir, "keep.elf");
+    auto names = symbols(dir / "keep.elf");
     for (const auto& [name, type] : programnames) {
       auto found = names.find(name);
       if (found == names.end()) {
@@ -253,7 +232,7 @@ TEST(Driver, FloatToDoubleWithAndWithoutDoubleArithmetic) {
         dir, {link, {devkit + "/bin/objcopy", "-O", "binary", "convert.elf", "convert.gba"}},
         &status);
     ASSERT_EQ(status, 0) << c.name << "\n" << out;
-    auto table = symboltable(dir, "convert.elf");
+    auto table = symbols(dir / "convert.elf");
     ASSERT_EQ(table.count("__aeabi_f2d"), 1u) << c.name;
     // libgcc's conversion has a second name, the toolchain's has not.
     EXPECT_EQ(table.count("__extendsfdf2") == 1 &&

@@ -166,14 +166,61 @@ TEST(PluginFormats, IntegerOnlyProgramsLinkNoFloatingPointFormatter) {
             "}\n");
   int status = 0;
   std::string out = devkitrun(dir, {{gcc(), "-O3", "-c", "main.c", "-o", "main.o"},
-                                    {gcc(), "-o", "main.elf", "main.o", multibootobj},
-                                    {QUORVELGBA_ARM_NM, "main.elf"}},
+                                    {gcc(), "-o", "main.elf", "main.o", multibootobj}},
                               &status);
   ASSERT_EQ(status, 0) << out;
-  EXPECT_NE(out.find(" __i_vfprintf\n"), std::string::npos) << out;
-  EXPECT_NE(out.find(" __i_vfscanf\n"), std::string::npos) << out;
+  std::map<std::string, symbol> linked = symbols(dir / "main.elf");
+  EXPECT_EQ(linked.count("__i_vfprintf"), 1u);
+  EXPECT_EQ(linked.count("__i_vfscanf"), 1u);
   for (const char* full : {"__d_vfprintf", "__f_vfprintf", "__d_vfscanf", "__f_vfscanf"}) {
-    EXPECT_EQ(out.find(std::string(" ") + full + "\n"), std::string::npos) << full;
+    EXPECT_EQ(linked.count(full), 0u) << full;
+  }
+}
+
+// The test program's lines as its build with `flags` prints them in mGBA, and whether it
+// linked the integer formatter.
+std::string printed(const std::vector<std::string>& flags, bool* integer) {
+  fs::path dir = fixture("formats");
+  std::vector<std::string> compile = {gcc(), "-c", "-O3", "-mthumb-interwork", "main.c"};
+  compile.insert(compile.end(), flags.begin(), flags.end());
+  int status = 0;
+  std::string out = devkitrun(
+      dir,
+      {compile, {gcc(), "-marm", "-mthumb-interwork", "-o", "main.elf", "main.o", multibootobj},
+       {devkit + "/bin/objcopy", "-O", "binary", "main.elf", "main.gba"}},
+      &status);
+  EXPECT_EQ(status, 0) << out;
+  *integer = symbols(dir / "main.elf").count("__i_vfprintf") == 1;
+  auto gba = boot(dir / "main.gba", bootmode::multiboot);
+  std::string lines;
+  if (gba->ok()) {
+    gba->frames(10);
+    for (const debugmessage& m : gba->debuglog()) {
+      lines += std::to_string(static_cast<int>(m.level)) + " " + m.text + "\n";
+    }
+  }
+  return lines;
+}
+
+// Every format prints exactly as with the full formatter for every call: integer formats,
+// long long, widths and precisions from arguments, pointers, a format held in a variable, a
+// va_list wrapper, snprintf's truncation, float formats beside integer ones, sscanf.
+TEST(PluginFormats, EveryFormatPrintsAsWithTheFullFormatter) {
+  bool integer = false, integerwithout = true;
+  std::string with = printed({}, &integer);
+  std::string without = printed({"-fplugin-arg-gbaplugin-disable=printf"}, &integerwithout);
+  EXPECT_TRUE(integer);
+  EXPECT_FALSE(integerwithout);
+  EXPECT_EQ(with, without);
+  // The program ran to its end, and its lines are the C library's.
+  EXPECT_NE(with.find(" done\n"), std::string::npos) << with;
+  for (const char* line :
+       {" ints -42 3 beef BEEF 10 4294967295 A str 4000000000 -5|\n",
+        " longlong -1234567890123 123456789abc 18446742839141661493|\n",
+        " star     42|3    |abc     |0007|\n", " pointer 0x2000010 0|\n",
+        " truncated 1234567|11\n", " pair cut <10|7\n", " floats 0.500000 3|\n",
+        " 1.50e+00 0.5 3|14\n", " scan 2 12 abc|\n", " scan float 1 25|\n"}) {
+    EXPECT_NE(with.find(line), std::string::npos) << line << "\n" << with;
   }
 }
 

@@ -83,6 +83,18 @@ TEST(PluginIncludeHints, AMissingHeaderGetsItsHint) {
   }
 }
 
+// With the part turned off, GCC's error stands alone.
+TEST(PluginIncludeHints, TurnedOffNoHintIsAdded) {
+  fs::path dir = scratchfolder();
+  lay(dir, hintcases[0].files);
+  int status = 0;
+  std::string out = devkitrun(
+      dir / "game",
+      {{devkit + "/bin/gcc", "-c", "-fplugin-arg-gbaplugin-disable=hints", "main.c"}}, &status);
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(lineafter(out), "") << out;
+}
+
 // The tool's transcript shows the hint after the compile's error.
 TEST(PluginIncludeHints, TheToolShowsTheHintOfAFailedCompile) {
   fs::path dir = scratchfolder();

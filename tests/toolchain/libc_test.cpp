@@ -62,26 +62,10 @@ bool build(const fs::path& dir, const buildcase& c) {
   return made;
 }
 
-// The addresses of the symbols of `elf`.
-std::map<std::string, uint32_t> symbols(const fs::path& elf) {
-  std::map<std::string, uint32_t> table;
-  std::istringstream lines(
-      runpiped(command{{QUORVELGBA_ARM_NM, elf.string()}, {}, cleanenvironment()}).out);
-  std::string value, type, name;
-  while (lines >> value) {
-    // "ADDRESS TYPE NAME"; undefined symbols have no address and are not wanted here.
-    if (!(lines >> type >> name)) {
-      break;
-    }
-    table[name] = static_cast<uint32_t>(std::stoul(value, nullptr, 16));
-  }
-  return table;
-}
-
 // Boots the image with EWRAM beyond the image and IWRAM below the stacks full of garbage,
 // and runs it until the program's `finished` is set (at most 300 frames).
 std::unique_ptr<gbarun> runtoend(const fs::path& dir, bootmode mode,
-                                 const std::map<std::string, uint32_t>& table,
+                                 const std::map<std::string, symbol>& table,
                                  bool withoutlog = false) {
   auto gba = boot(dir / "main.gba", mode);
   if (!gba->ok()) {
@@ -95,10 +79,10 @@ std::unique_ptr<gbarun> runtoend(const fs::path& dir, bootmode mode,
   if (finished == table.end()) {
     return nullptr;
   }
-  for (int frame = 0; frame < 300 && gba->read32(finished->second) != 1; frame += 5) {
+  for (int frame = 0; frame < 300 && gba->read32(finished->second.address) != 1; frame += 5) {
     gba->frames(5);
   }
-  EXPECT_EQ(gba->read32(finished->second), 1u) << "the program did not finish";
+  EXPECT_EQ(gba->read32(finished->second.address), 1u) << "the program did not finish";
   return gba;
 }
 
@@ -226,7 +210,7 @@ TEST_P(Libc, CallsOfOldCodeGiveTheStandardResults) {
     return;
   }
   {
-    auto report = readreport(*gba, table["report"]);
+    auto report = readreport(*gba, table["report"].address);
     for (const auto& [name, value] : expected) {
       auto found = report.find(name);
       if (found == report.end()) {
@@ -244,9 +228,9 @@ TEST_P(Libc, CallsOfOldCodeGiveTheStandardResults) {
 
     // errno lives in the thread-local block in EWRAM, not near address 0 where a thread
     // pointer that was never set would put it, and holds the last error there.
-    uint32_t errnoat = gba->read32(table["errnoaddress"]);
-    EXPECT_GE(errnoat, table["__tdata_start"]);
-    EXPECT_LT(errnoat, table["__tbss_end"]);
+    uint32_t errnoat = gba->read32(table["errnoaddress"].address);
+    EXPECT_GE(errnoat, table["__tdata_start"].address);
+    EXPECT_LT(errnoat, table["__tbss_end"].address);
     EXPECT_EQ(gba->read32(errnoat), 34u);
   }
 }
@@ -330,7 +314,7 @@ TEST(LibcStdio, AProgramsOwnStdoutWins) {
   auto table = symbols(dir / "main.elf");
   auto gba = runtoend(dir, bootmode::cartridge, table);
   if (gba) {
-    EXPECT_EQ(readstring(*gba, table["captured"], 64), "mine 5\nalso mine\n");
+    EXPECT_EQ(readstring(*gba, table["captured"].address, 64), "mine 5\nalso mine\n");
     EXPECT_EQ(describe(gba->debuglog()), describe({{loglevel::error, "still the log"}}));
   }
 }

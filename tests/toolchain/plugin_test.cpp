@@ -21,16 +21,7 @@ namespace {
 using namespace testsupport;
 using namespace toolchaintest;
 
-const std::string drivec = QUORVELGBA_DRIVE_C_DIR;
 const uint16_t red = 0x001F;
-
-// The scratch folders of this test program, removed when it exits.
-std::vector<std::unique_ptr<tempfolder>> folders;
-
-fs::path freshfolder() {
-  folders.push_back(std::make_unique<tempfolder>("quorvelgba-oldsource"));
-  return folders.back()->path();
-}
 
 // The words of `line`, split at spaces (the flags here hold none of their own).
 std::vector<std::string> words(const std::string& line) {
@@ -40,41 +31,6 @@ std::vector<std::string> words(const std::string& line) {
     out.push_back(word);
   }
   return out;
-}
-
-// Runs a program, stdout and stderr together, in `dir` (empty: here).
-std::string run(const std::vector<std::string>& argv, const fs::path& dir, int* status) {
-  result r = runpiped(command{argv, dir, cleanenvironment(), true});
-  *status = r.status;
-  return r.out;
-}
-
-// A cross gcc that is the real one without the plugin: what bin/gcc would be without it.
-std::string withoutplugin() {
-  static std::string wrapper;
-  if (wrapper.empty()) {
-    wrapper = (freshfolder() / "gcc-without-plugin").string();
-    writefile(wrapper,
-              "#!/bin/sh\n"
-              "for arg; do\n"
-              "  shift\n"
-              "  case $arg in -fplugin=*) ;; *) set -- \"$@\" \"$arg\" ;; esac\n"
-              "done\n"
-              "exec arm-none-eabi-gcc \"$@\"\n",
-              true);
-  }
-  return wrapper;
-}
-
-// The tool run in `dir` with no key to press and this build's drive C; `plugin` false
-// runs it over a cross gcc without the plugin.
-std::string runtool(const fs::path& dir, bool plugin) {
-  command c = toolcommand(dir, drivec);
-  c.mergeerr = true;
-  if (!plugin) {
-    c.env.push_back("QUORVELGBA_ARM_GCC=" + withoutplugin());
-  }
-  return runpiped(c).out;
 }
 
 uint16_t pixel16(gbarun& gba, unsigned x, unsigned y) {
@@ -195,7 +151,7 @@ std::string includesfound(gbarun& gba) {
 // when the build succeeded and the habit worked in both.
 std::string buildandrun(const habit& h, bool plugin) {
   fs::path dir = projectcopy(fs::path(QUORVELGBA_FIXTURES) / h.fixture);
-  std::string out = runtool(dir, plugin);
+  std::string out = runtool(dir, nullptr, plugin);
   if (out.find("ROM Built! \x02") == std::string::npos || !fs::exists(dir / "main.gba")) {
     return "build failed:\n" + out;
   }
@@ -240,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
 // working: the plugin adds nothing that changes it.
 TEST(PluginModern, VolatileRegistersAndAnInterruptHandlerStillWork) {
   fs::path dir = projectcopy(fs::path(QUORVELGBA_FIXTURES) / "modern");
-  std::string out = toolchaintest::runtool(dir);
+  std::string out = runtool(dir);
   ASSERT_NE(out.find("ROM Built! \x02"), std::string::npos) << out;
   for (bootmode mode : bothmodes) {
     auto gba = boot(dir / "main.gba", mode);
@@ -310,7 +266,7 @@ TEST(PluginIncludes, FindFilesAsWindowsDoes) {
        {"fatal error: gfx\\nothere.h: No such file or directory"}},
   };
   for (const auto& c : cases) {
-    fs::path dir = freshfolder();
+    fs::path dir = scratchfolder();
     for (const auto& [name, text] : c.files) {
       writefile(dir / name, text);
     }
@@ -318,6 +274,97 @@ TEST(PluginIncludes, FindFilesAsWindowsDoes) {
     std::string out = gcc(dir, "-c -O3 -mthumb-interwork " + c.args + " main.c", &status);
     EXPECT_EQ(status == 0, c.compiles) << c.name << "\n" << out;
     EXPECT_TRUE(inorder(out, c.output)) << c.name;
+  }
+}
+
+// The plugin's options: each part can be turned off, verbose tells each change in a note
+// at its line, and a normal compile says nothing; a wrong option is an error naming the
+// right ones.
+TEST(PluginOptions, DisableAPartOrHearOfEveryChange) {
+  const std::string source =
+      "#include \"GFX\\Logo.h\"\n"                                    // 1
+      "__attribute__((section(\".iwram\"))) int table[2] = { 1 };\n"  // 2
+      "__attribute__((section(\".iwram\"))) int code(void) { return table[1]; }\n"
+      "int f(unsigned short *p) {\n"                                  // 4
+      "  *(unsigned short *)0x6000000 = 1;\n"                         // 5
+      "  *(unsigned short *)0x6000000 = 2;\n"                         // 6
+      "  while (!(*(unsigned short *)0x4000130 & 1));\n"             // 7
+      "  *(unsigned short *)0x4000000 = LOGO;\n"                     // 8
+      "  for (int i = 0; i < 1000; i++);\n"                          // 9
+      "  p = (unsigned short *)0x7000000 + 4; *p = 3;\n"             // 10
+      "  return code();\n"
+      "}\n";
+  const std::string volatilenotes[] = {
+      "main.c:5:32: note: store to 0x06000000 treated as volatile",
+      "main.c:6:32: note: store to 0x06000000 treated as volatile",
+      "main.c:7:12: note: load from 0x04000130 treated as volatile",
+      "main.c:8:32: note: store to 0x04000000 treated as volatile and as a memory barrier",
+      "main.c:10:43: note: store to 0x07000008 treated as volatile"};
+  const std::string loopnotes[] = {"main.c:7:9: note: empty loop kept as a delay",
+                                   "main.c:9:3: note: empty loop kept as a delay"};
+  const std::string sectionnote =
+      "main.c:2:40: note: 'table' placed in section '.iwram_data', as '.iwram' holds code";
+  const std::string includenote = "main.c:1: note: 'GFX\\Logo.h' found as 'gfx/logo.h'";
+  const std::string parts = "its parts are volatile, loops, sections, includes, printf and hints";
+  struct {
+    const char* options;
+    bool compiles;
+    std::vector<std::string> present;  // in this order
+    std::vector<std::string> absent;
+    bool samecode;  // the assembly is that of the default compile
+  } cases[] = {
+      {"", true, {}, {}, true},
+      {"-fplugin-arg-gbaplugin-verbose", true,
+       {includenote, sectionnote, loopnotes[0], loopnotes[1], volatilenotes[0], volatilenotes[1],
+        volatilenotes[2], volatilenotes[3], volatilenotes[4]},
+       {}, true},
+      {"-fplugin-arg-gbaplugin-verbose -fplugin-arg-gbaplugin-disable=volatile", true,
+       {loopnotes[0], loopnotes[1]}, {"treated as volatile"}, false},
+      {"-fplugin-arg-gbaplugin-disable=loops -fplugin-arg-gbaplugin-verbose", true,
+       {volatilenotes[0], volatilenotes[4]}, {"empty loop"}, false},
+      {"-fplugin-arg-gbaplugin-verbose -fplugin-arg-gbaplugin-disable=printf", true,
+       {includenote, sectionnote, loopnotes[1], volatilenotes[4]}, {}, true},
+      {"-fplugin-arg-gbaplugin-disable=sections", false,
+       {"causes a section type conflict"}, {"placed in section"}, false},
+      {"-fplugin-arg-gbaplugin-disable=includes", false,
+       {"GFX\\Logo.h: No such file or directory"}, {"found as"}, false},
+      {"-fplugin-arg-gbaplugin-disable=loop", false,
+       {"error: '-fplugin-arg-gbaplugin-disable=loop' names no part of the plugin; " + parts},
+       {}, false},
+      {"-fplugin-arg-gbaplugin-verbose=yes", false,
+       {"error: '-fplugin-arg-gbaplugin-verbose=yes' is not an option of the plugin; its options "
+        "are '-fplugin-arg-gbaplugin-disable=PART' (PART one of volatile, loops, sections, "
+        "includes, printf and hints) and '-fplugin-arg-gbaplugin-verbose'"},
+       {}, false},
+      {"-fplugin-arg-gbaplugin-disable", false, {"is not an option of the plugin"}, {}, false},
+      {"-fplugin-arg-gbaplugin-quiet -fplugin-arg-gbaplugin-disable=all", false,
+       {"'-fplugin-arg-gbaplugin-quiet' is not an option",
+        "'-fplugin-arg-gbaplugin-disable=all' names no part"},
+       {}, false},
+  };
+  std::string defaultcode;
+  for (const auto& c : cases) {
+    fs::path dir = scratchfolder();
+    writefile(dir / "main.c", source);
+    writefile(dir / "gfx" / "logo.h", "#define LOGO 0x403\n");
+    int status = -1;
+    std::string out = gcc(dir, std::string("-S -O2 ") + c.options + " main.c", &status);
+    EXPECT_EQ(status == 0, c.compiles) << c.options << "\n" << out;
+    EXPECT_EQ(fs::exists(dir / "main.s"), c.compiles) << c.options;
+    if (c.compiles) {
+      std::string code = readfile(dir / "main.s");
+      if (defaultcode.empty()) {
+        defaultcode = code;
+      }
+      EXPECT_EQ(code == defaultcode, c.samecode) << c.options;
+    }
+    if (c.present.empty() && c.compiles) {
+      EXPECT_EQ(out, "") << c.options;
+    }
+    EXPECT_TRUE(inorder(out, c.present)) << c.options;
+    for (const std::string& text : c.absent) {
+      EXPECT_EQ(out.find(text), std::string::npos) << c.options << ": " << text << "\n" << out;
+    }
   }
 }
 
@@ -413,7 +460,7 @@ TEST_P(PluginRobustness, EverySourceCompilesWithoutAnInternalError) {
     }
   }
   sources.push_back({projectcopy(QUORVELGBA_EXAMPLE_HELLO), true});
-  fs::path generated = freshfolder();
+  fs::path generated = scratchfolder();
   writefile(generated / "main.c", generatedsource(60));
   sources.push_back({generated, true});
   ASSERT_GE(sources.size(), 8u);
@@ -447,7 +494,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, PluginRobustness,
 
 // Links `source` (main.c) in a fresh folder as a multiboot or cartridge image.
 std::string link(const std::string& source, bool multiboot, int* status, fs::path* dir = nullptr) {
-  fs::path folder = freshfolder();
+  fs::path folder = scratchfolder();
   writefile(folder / "main.c", source);
   if (dir) {
     *dir = folder;
@@ -529,7 +576,8 @@ TEST(MultibootPadding, ImagesEndOnASixteenByteBoundary) {
     ASSERT_EQ(status, 0) << name << "\n" << out;
     uintmax_t size = fs::file_size(dir / "main.gba");
     EXPECT_EQ(size % 16, 0u) << name << ": " << size << " bytes";
-    std::string sections = run({"arm-none-eabi-size", "-A", (dir / "main.elf").string()}, {}, &status);
+    std::string sections =
+        devkitrun({}, {{"arm-none-eabi-size", "-A", (dir / "main.elf").string()}}, &status);
     std::istringstream lines(sections);
     std::string section;
     uintmax_t padding = 16;
@@ -565,13 +613,14 @@ TEST(PluginBuild, ConfiguringFailsWhenThePluginCannotBeBuilt) {
         "install the Debian packages g++-12, libgmp-dev and gcc-arm-none-eabi", "gmp.h"}},
   };
   for (const auto& c : cases) {
-    fs::path dir = freshfolder();
+    fs::path dir = scratchfolder();
     writefile(dir / "g++", "#!/bin/sh\n" + c.fake, true);
     int status = -1;
-    std::string out = run({QUORVELGBA_CMAKE, "-S", QUORVELGBA_SOURCE_DIR, "-B",
-                           (dir / "build").string(), "-DQUORVELGBA_TESTS=OFF",
-                           "-DQUORVELGBA_PLUGIN_CXX=" + (dir / "g++").string()},
-                          {}, &status);
+    std::string out = devkitrun({},
+                                {{QUORVELGBA_CMAKE, "-S", QUORVELGBA_SOURCE_DIR, "-B",
+                                  (dir / "build").string(), "-DQUORVELGBA_TESTS=OFF",
+                                  "-DQUORVELGBA_PLUGIN_CXX=" + (dir / "g++").string()}},
+                                &status);
     EXPECT_NE(status, 0) << c.name << "\n" << out;
     // CMake wraps its messages: compare the words.
     std::string text;

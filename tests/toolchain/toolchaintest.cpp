@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <sstream>
 
 #include "logo.h"
 #include "support/support.h"
@@ -42,9 +43,28 @@ fs::path fixture(const std::string& name) {
   return projectcopy(fs::path(QUORVELGBA_FIXTURES) / name);
 }
 
-std::string runtool(const fs::path& dir, int* status) {
+const std::string& gccwithoutplugin() {
+  static std::string wrapper;
+  if (wrapper.empty()) {
+    wrapper = (scratchfolder() / "gcc-without-plugin").string();
+    writefile(wrapper,
+              "#!/bin/sh\n"
+              "for arg; do\n"
+              "  shift\n"
+              "  case $arg in -fplugin=*) ;; *) set -- \"$@\" \"$arg\" ;; esac\n"
+              "done\n"
+              "exec arm-none-eabi-gcc \"$@\"\n",
+              true);
+  }
+  return wrapper;
+}
+
+std::string runtool(const fs::path& dir, int* status, bool plugin) {
   command c = toolcommand(dir, drivec);
   c.mergeerr = true;
+  if (!plugin) {
+    c.env.push_back("QUORVELGBA_ARM_GCC=" + gccwithoutplugin());
+  }
   result r = runpiped(c);
   if (status != nullptr) *status = r.status;
   return r.out;
@@ -60,6 +80,22 @@ std::string devkitrun(const fs::path& dir, const std::vector<std::vector<std::st
     if (r.status != 0) break;
   }
   return out;
+}
+
+std::map<std::string, symbol> symbols(const fs::path& elf) {
+  int status = -1;
+  std::istringstream lines(devkitrun({}, {{QUORVELGBA_ARM_NM, elf.string()}}, &status));
+  EXPECT_EQ(status, 0) << "nm " << elf.string();
+  std::map<std::string, symbol> table;
+  // "ADDRESS TYPE NAME"; an undefined symbol's line has no address and is not wanted.
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string value, type, name;
+    if (fields >> value >> type >> name) {
+      table[name] = {static_cast<uint32_t>(std::stoul(value, nullptr, 16)), type[0]};
+    }
+  }
+  return table;
 }
 
 void expectvalidheader(const std::vector<unsigned char>& image) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,13 +35,28 @@ fs::path projectcopy(const fs::path& source);
 /// A fresh copy of the test program `name` of the fixtures folder.
 fs::path fixture(const std::string& name);
 
+/// A cross gcc that is the real one without the compiler plugin: what bin/gcc would be
+/// without it (the same command, less its -fplugin flags).
+const std::string& gccwithoutplugin();
+
 /// The tool run in `dir` with no key to press and this build's drive C; what it and the
 /// toolchain wrote, in the order they wrote it. Sets `status`, if given, to its status.
-std::string runtool(const fs::path& dir, int* status = nullptr);
-/// Runs devkitadv programs (bin/gcc, bin/objcopy) in `dir` one after the other, up to the
-/// first that fails; returns what they wrote and sets `status` to the last one's status.
+/// `plugin` false runs it over `gccwithoutplugin()`.
+std::string runtool(const fs::path& dir, int* status = nullptr, bool plugin = true);
+/// Runs programs (devkitadv's bin/gcc, bin/objcopy, cross binutils) in `dir` one after the
+/// other, up to the first that fails; returns what they wrote, stdout and stderr together,
+/// and sets `status` to the last one's status.
 std::string devkitrun(const fs::path& dir, const std::vector<std::vector<std::string>>& steps,
                       int* status);
+
+/// A symbol as nm shows it: its address and its kind (T code, R read-only data, D data,
+/// B zeroed data).
+struct symbol {
+  uint32_t address = 0;
+  char type = '?';
+};
+/// The defined symbols of `elf`, by the cross nm; a test failure if nm fails.
+std::map<std::string, symbol> symbols(const fs::path& elf);
 
 /// Checks the cartridge header the BIOS checks, and the multiboot entry.
 void expectvalidheader(const std::vector<unsigned char>& image);

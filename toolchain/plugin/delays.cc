@@ -64,30 +64,34 @@ tree notunrolled(tree cond) {
                 build_int_cst(integer_type_node, 1));
 }
 
-tree visit(tree* node, int*, void*) {
-  tree t = *node;
-  location_t where = EXPR_LOCATION(t);
-  switch (TREE_CODE(t)) {
+// The body and the condition of `loop` when it is a for, while or do loop.
+bool loopparts(tree loop, tree** body, tree** cond) {
+  switch (TREE_CODE(loop)) {
     case FOR_STMT:
-      if (isempty(FOR_BODY(t))) {
-        FOR_BODY(t) = barrier(where);
-        FOR_COND(t) = notunrolled(FOR_COND(t));
-      }
-      break;
+      *body = &FOR_BODY(loop);
+      *cond = &FOR_COND(loop);
+      return true;
     case WHILE_STMT:
-      if (isempty(WHILE_BODY(t))) {
-        WHILE_BODY(t) = barrier(where);
-        WHILE_COND(t) = notunrolled(WHILE_COND(t));
-      }
-      break;
+      *body = &WHILE_BODY(loop);
+      *cond = &WHILE_COND(loop);
+      return true;
     case DO_STMT:
-      if (isempty(DO_BODY(t))) {
-        DO_BODY(t) = barrier(where);
-        DO_COND(t) = notunrolled(DO_COND(t));
-      }
-      break;
+      *body = &DO_BODY(loop);
+      *cond = &DO_COND(loop);
+      return true;
     default:
-      break;
+      return false;
+  }
+}
+
+tree visit(tree* node, int*, void*) {
+  tree *body, *cond;
+  if (loopparts(*node, &body, &cond) && isempty(*body)) {
+    location_t where = EXPR_LOCATION(*node);
+    *body = barrier(where);
+    *cond = notunrolled(*cond);
+    note(where, "empty loop kept as a delay: it runs every iteration and reads its variables "
+                "from memory each time round");
   }
   return NULL_TREE;
 }

@@ -1,8 +1,29 @@
 // QuorvelGBA toolchain - GCC plugin that gives the GBA's memory-mapped hardware the meaning
-// old GBA sources assume: the parts of the plugin and how plugin_init wires them up.
+// old GBA sources assume: the parts of the plugin, its options, and how plugin_init wires
+// them up.
 #pragma once
 
 struct plugin_name_args;
+
+/// The parts of the plugin; -fplugin-arg-gbaplugin-disable=NAME turns one off.
+enum class part {
+  hardware,  // "volatile": hardware accesses (hardware.cc)
+  loops,     // "loops": delay and wait loops (delays.cc)
+  sections,  // "sections": data in code sections (sections.cc)
+  includes,  // "includes": Windows-style quoted includes (includes.cc)
+  formats,   // "printf": printf-family calls and their formatter (printf.cc)
+  hints,     // "hints": a line after a missing header's error (includehints.cc)
+};
+
+/// Whether `p` runs in this compile (no disable option named it).
+bool enabled(part p);
+
+/// Whether -fplugin-arg-gbaplugin-verbose asked for a note on every change.
+bool verbose();
+
+/// When verbose() is on, a GCC note at `where` saying what the plugin changed there; GCC's
+/// own format directives (%qs, %qD, %qE, ...) apply. Nothing otherwise.
+void note(location_t where, const char* format, ...);
 
 /// Registers the pass that makes hardware accesses volatile and orders I/O register
 /// stores after the memory writes before them.

@@ -12,6 +12,9 @@
 //   read back after the store.
 // The pass runs after every constant propagation pass, so addresses made constant there
 // and helpers inlined since the last run are seen; it changes only what it recognises.
+#include <string>
+#include <vector>
+
 #include "gcc-plugin.h"
 #include "tree.h"
 #include "tree-pass.h"
@@ -23,153 +26,179 @@
 #include "tree-cfg.h"
 #include "ssa.h"
 #include "tree-into-ssa.h"
-#include "hash-set.h"
+#include "ssa-iterators.h"
+#include "sbitmap.h"
 
 #include "gbaplugin.h"
 
 namespace {
 
-// What an address is known to reach. `pending` marks an SSA name whose definition is
-// being looked at further up the recursion (a loop's PHI): it neither proves nor
-// disproves anything.
-enum region { none, memory, io, pending };
+// What an address is known to reach, from the most to the least said about it. Where
+// two paths meet, an address reaches what both say (the later of the two in this order).
+enum region {
+  // Not worked out yet: a loop's PHI whose other values are still being followed.
+  undecided,
+  // The I/O registers, 0x04000000-0x04FFFFFF: accesses are volatile, and a store is a
+  // memory barrier.
+  ioregisters,
+  // Palette RAM, VRAM and OAM (0x05000000-0x07FFFFFF), or the cartridge's save RAM
+  // (0x0E000000-0x0E00FFFF), or one of these and an I/O register: accesses are volatile.
+  displayorsave,
+  // Memory like any other, or not known: left alone.
+  plain,
+};
 
 region classify(unsigned HOST_WIDE_INT address) {
   address &= 0xFFFFFFFFu;
   if (address >= 0x04000000 && address < 0x05000000) {
-    return io;
+    return ioregisters;
   }
   if ((address >= 0x05000000 && address < 0x08000000) ||
       (address >= 0x0E000000 && address < 0x0E010000)) {
-    return memory;
+    return displayorsave;
   }
-  return none;
+  return plain;
 }
 
-// Two paths meet: hardware only if both are; an I/O register only if both are.
 region meet(region a, region b) {
-  if (a == pending) {
-    return b;
-  }
-  if (b == pending) {
-    return a;
-  }
-  if (a == none || b == none) {
-    return none;
-  }
-  return a == b ? a : memory;
+  return a > b ? a : b;
 }
-
-// The search for where an address comes from: the SSA names being looked at (a loop's
-// PHI may lead back to one) and what is left of its budget. The budget is ample for any
-// address computation a person writes and keeps a huge generated function, whose values
-// fan out through PHIs and additions, from making the search expensive.
-struct search {
-  hash_set<tree> active;
-  int budget = 256;
-};
-
-region addressregion(tree address, search& s);
 
 // A file-scope pointer whose initialiser is a hardware address is taken to keep it: old
 // sources set such a pointer once (u16 *videoBuffer = (u16 *)0x6000000) and draw
 // through it everywhere.
 region globalpointerregion(tree var) {
   if (!VAR_P(var) || !is_global_var(var) || !POINTER_TYPE_P(TREE_TYPE(var))) {
-    return none;
+    return plain;
   }
   tree init = DECL_INITIAL(var);
   if (!init || init == error_mark_node) {
-    return none;
+    return plain;
   }
   STRIP_NOPS(init);
   if (TREE_CODE(init) != INTEGER_CST) {
-    return none;
+    return plain;
   }
   return classify(TREE_INT_CST_LOW(init));
 }
 
-region ssaregion(tree name, search& s) {
-  if (SSA_NAME_IS_DEFAULT_DEF(name)) {
-    return none;
-  }
-  if (s.active.contains(name)) {
-    return pending;
-  }
-  gimple* def = SSA_NAME_DEF_STMT(name);
-  region result = none;
-  s.active.add(name);
-  if (gphi* phi = dyn_cast<gphi*>(def)) {
-    result = pending;
-    for (unsigned i = 0; i < gimple_phi_num_args(phi) && result != none; ++i) {
-      result = meet(result, addressregion(gimple_phi_arg_def(phi, i), s));
+// Where every SSA name of a function points, worked out once for the whole function: a
+// value follows its definition through casts, pointer arithmetic, copies and PHIs, and
+// loads of file-scope pointers. Each name starts undecided and only ever moves on in the
+// order of `region`, and a name is looked at again only when an operand moved, so the
+// work is linear in the size of the function, however many paths meet.
+class addresses {
+public:
+  explicit addresses(function* fn) : values(num_ssa_names, undecided) {
+    auto_vec<tree> work;
+    auto_sbitmap queued(num_ssa_names);
+    bitmap_clear(queued);
+    unsigned i;
+    tree name;
+    FOR_EACH_SSA_NAME(i, name, fn) {
+      if (!SSA_NAME_IN_FREE_LIST(name) && !virtual_operand_p(name)) {
+        work.safe_push(name);
+        bitmap_set_bit(queued, i);
+      }
     }
-  } else if (is_gimple_assign(def)) {
+    while (!work.is_empty()) {
+      name = work.pop();
+      unsigned version = SSA_NAME_VERSION(name);
+      bitmap_clear_bit(queued, version);
+      region r = meet(values[version], definition(name));
+      if (r == values[version]) {
+        continue;
+      }
+      values[version] = r;
+      imm_use_iterator uses;
+      use_operand_p use;
+      FOR_EACH_IMM_USE_FAST(use, uses, name) {
+        gimple* user = USE_STMT(use);
+        tree result = is_gimple_debug(user) ? NULL_TREE : gimple_get_lhs(user);
+        if (result && TREE_CODE(result) == SSA_NAME && !virtual_operand_p(result) &&
+            bitmap_set_bit(queued, SSA_NAME_VERSION(result))) {
+          work.safe_push(result);
+        }
+      }
+    }
+  }
+
+  // The region the memory reference `ref` reads or writes: that of the address under its
+  // fields and array indexes.
+  region reference(tree ref) const {
+    region r = lookup(ref);
+    return r == undecided ? plain : r;
+  }
+
+private:
+  std::vector<region> values;  // by SSA version
+
+  region lookup(tree ref) const {
+    tree base = ref;
+    while (handled_component_p(base)) {
+      base = TREE_OPERAND(base, 0);
+    }
+    if (TREE_CODE(base) != MEM_REF && TREE_CODE(base) != TARGET_MEM_REF) {
+      return plain;
+    }
+    tree address = TREE_OPERAND(base, 0);
+    if (TREE_CODE(address) == INTEGER_CST) {
+      unsigned HOST_WIDE_INT at = TREE_INT_CST_LOW(address);
+      if (TREE_CODE(base) == MEM_REF) {
+        at += TREE_INT_CST_LOW(TREE_OPERAND(base, 1));
+      }
+      return classify(at);
+    }
+    return operand(address);
+  }
+
+  region operand(tree address) const {
+    switch (TREE_CODE(address)) {
+      case INTEGER_CST:
+        return classify(TREE_INT_CST_LOW(address));
+      case SSA_NAME:
+        return values[SSA_NAME_VERSION(address)];
+      case ADDR_EXPR:
+        return lookup(TREE_OPERAND(address, 0));
+      default:
+        return plain;
+    }
+  }
+
+  // What the definition of `name` says, given what its operands are known to reach.
+  region definition(tree name) const {
+    if (SSA_NAME_IS_DEFAULT_DEF(name)) {
+      return plain;
+    }
+    gimple* def = SSA_NAME_DEF_STMT(name);
+    if (gphi* phi = dyn_cast<gphi*>(def)) {
+      region r = undecided;
+      for (unsigned i = 0; i < gimple_phi_num_args(phi) && r != plain; ++i) {
+        r = meet(r, operand(gimple_phi_arg_def(phi, i)));
+      }
+      return r;
+    }
+    if (!is_gimple_assign(def)) {
+      return plain;
+    }
     tree rhs1 = gimple_assign_rhs1(def);
     enum tree_code code = gimple_assign_rhs_code(def);
-    if (code == POINTER_PLUS_EXPR || code == MINUS_EXPR ||
-        CONVERT_EXPR_CODE_P(code) || code == SSA_NAME || code == INTEGER_CST ||
-        code == ADDR_EXPR) {
+    if (code == POINTER_PLUS_EXPR || code == MINUS_EXPR || CONVERT_EXPR_CODE_P(code) ||
+        code == SSA_NAME || code == INTEGER_CST || code == ADDR_EXPR) {
       // The base is the first operand; an offset added to it stays in its region.
-      result = addressregion(rhs1, s);
-    } else if (code == PLUS_EXPR || code == BIT_IOR_EXPR) {
+      return operand(rhs1);
+    }
+    if (code == PLUS_EXPR || code == BIT_IOR_EXPR) {
       // Integer arithmetic on an address: either side may be the base.
-      result = addressregion(rhs1, s);
-      if (result == none) {
-        result = addressregion(gimple_assign_rhs2(def), s);
-      }
-    } else if (code == VAR_DECL) {
-      result = globalpointerregion(rhs1);
+      region r = operand(rhs1);
+      return r != plain ? r : operand(gimple_assign_rhs2(def));
     }
-  }
-  s.active.remove(name);
-  return result;
-}
-
-region refregion(tree ref, search& s);
-
-region addressregion(tree address, search& s) {
-  if (--s.budget < 0) {
-    return none;
-  }
-  switch (TREE_CODE(address)) {
-    case INTEGER_CST:
-      return classify(TREE_INT_CST_LOW(address));
-    case SSA_NAME:
-      return ssaregion(address, s);
-    case ADDR_EXPR:
-      return refregion(TREE_OPERAND(address, 0), s);
-    default:
-      return none;
-  }
-}
-
-// The region a memory reference reads or writes: that of the address under its fields
-// and array indexes.
-region refregion(tree ref, search& s) {
-  tree base = ref;
-  while (handled_component_p(base)) {
-    base = TREE_OPERAND(base, 0);
-  }
-  if (TREE_CODE(base) != MEM_REF && TREE_CODE(base) != TARGET_MEM_REF) {
-    return none;
-  }
-  tree address = TREE_OPERAND(base, 0);
-  if (TREE_CODE(address) == INTEGER_CST) {
-    unsigned HOST_WIDE_INT at = TREE_INT_CST_LOW(address);
-    if (TREE_CODE(base) == MEM_REF) {
-      at += TREE_INT_CST_LOW(TREE_OPERAND(base, 1));
+    if (code == VAR_DECL) {
+      return globalpointerregion(rhs1);
     }
-    return classify(at);
+    return plain;
   }
-  return addressregion(address, s);
-}
-
-region hardwareref(tree ref) {
-  search s;
-  region r = refregion(ref, s);
-  return r == pending ? none : r;
-}
+};
 
 // Marks every level of a reference volatile, down to its base, as the front end marks
 // an access through a pointer to volatile.
@@ -230,9 +259,43 @@ bool fencestore(gimple_stmt_iterator gsi) {
   return added;
 }
 
+// The address `ref` reads or writes, written out ("0x04000130"), when it is a constant;
+// else what it reaches ("an I/O register").
+std::string describe(tree ref, region r) {
+  poly_int64 bitsize, bitpos;
+  tree offset;
+  machine_mode mode;
+  int unsignedp, reversep, volatilep;
+  tree base = get_inner_reference(ref, &bitsize, &bitpos, &offset, &mode, &unsignedp, &reversep,
+                                  &volatilep);
+  HOST_WIDE_INT bits;
+  if (!offset && bitpos.is_constant(&bits) && TREE_CODE(base) == MEM_REF &&
+      TREE_CODE(TREE_OPERAND(base, 0)) == INTEGER_CST) {
+    unsigned HOST_WIDE_INT at = TREE_INT_CST_LOW(TREE_OPERAND(base, 0)) +
+                                TREE_INT_CST_LOW(TREE_OPERAND(base, 1)) + bits / BITS_PER_UNIT;
+    char text[16];
+    snprintf(text, sizeof text, "0x%08X", unsigned(at & 0xFFFFFFFFu));
+    return text;
+  }
+  return r == ioregisters ? "an I/O register" : "palette, VRAM, OAM or save RAM";
+}
+
+// Says in a note what was done to the access `ref` of `stmt`.
+void tell(gimple* stmt, tree ref, region r, bool store, bool madevolatile, bool fenced) {
+  if (!verbose() || (!madevolatile && !fenced)) {
+    return;
+  }
+  const char* what = madevolatile && fenced ? "volatile and as a memory barrier"
+                     : madevolatile         ? "volatile"
+                                            : "a memory barrier";
+  note(gimple_location(stmt), "%s %s treated as %s", store ? "store to" : "load from",
+       describe(ref, r).c_str(), what);
+}
+
 // Makes the hardware accesses of `fn` volatile and fences its I/O register stores.
 // Returns whether any barrier was added (the virtual operands then need renaming).
 bool markhardware(function* fn) {
+  addresses where(fn);
   bool fenced = false;
   basic_block bb;
   FOR_EACH_BB_FN(bb, fn) {
@@ -241,20 +304,22 @@ bool markhardware(function* fn) {
       if (!is_gimple_assign(stmt) || gimple_clobber_p(stmt)) {
         continue;
       }
-      bool changed = false;
-      region store = hardwareref(gimple_assign_lhs(stmt));
-      if (store != none) {
-        changed |= makevolatile(gimple_assign_lhs(stmt));
+      tree lhs = gimple_assign_lhs(stmt);
+      region store = where.reference(lhs);
+      bool storevolatile = store != plain && makevolatile(lhs);
+      bool loadvolatile = false;
+      region load = plain;
+      if (gimple_assign_single_p(stmt)) {
+        load = where.reference(gimple_assign_rhs1(stmt));
+        loadvolatile = load != plain && makevolatile(gimple_assign_rhs1(stmt));
       }
-      if (gimple_assign_single_p(stmt) && hardwareref(gimple_assign_rhs1(stmt)) != none) {
-        changed |= makevolatile(gimple_assign_rhs1(stmt));
-      }
-      if (changed) {
+      if (storevolatile || loadvolatile) {
         update_stmt(stmt);
       }
-      if (store == io && fencestore(gsi)) {
-        fenced = true;
-      }
+      bool barrier = store == ioregisters && fencestore(gsi);
+      fenced |= barrier;
+      tell(stmt, gimple_assign_rhs1(stmt), load, false, loadvolatile, false);
+      tell(stmt, lhs, store, true, storevolatile, barrier);
     }
   }
   return fenced;

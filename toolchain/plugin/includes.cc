@@ -154,6 +154,7 @@ const char* missingheader(cpp_reader* reader, const char* header, cpp_dir** dir)
     resolve(folder, parts, 0, found);
     if (found.size() == 1) {
       *dir = includerdir;
+      note(includeline, "%qs found as %qs", header, found[0].c_str());
       return xstrdup(found[0].c_str());
     }
     if (found.size() > 1) {

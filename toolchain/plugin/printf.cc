@@ -167,6 +167,8 @@ bool useintegerformatter(function* fn) {
         continue;
       }
       if (const char* integer = integerfor(call)) {
+        note(gimple_location(call), "%qD call uses the integer formatter %qs",
+             gimple_call_fndecl(call), integer);
         gimple_call_set_fndecl(call, integerdecl(integer, gimple_call_fndecl(call)));
         update_stmt(call);
         changed = true;

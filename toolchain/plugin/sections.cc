@@ -42,6 +42,8 @@ void finishdecl(void* gccdata, void*) {
   const char* kind = decl_readonly_section(decl, 0) ? "_rodata" : "_data";
   std::string data = ram + kind + name.substr(ram.size());
   set_decl_section_name(decl, data.c_str());
+  note(DECL_SOURCE_LOCATION(decl), "%qD placed in section %qs, as %qs holds code", decl,
+       data.c_str(), name.c_str());
 }
 
 }  // namespace
