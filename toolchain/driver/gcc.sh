@@ -56,7 +56,8 @@ done
 #   volatile, a register store is a compiler memory barrier, loops with an empty body stay
 #   (delays, and waits on a flag that an interrupt handler sets), variables may share the
 #   .iwram/.ewram section names of code, quoted includes are found as on Windows
-#   (backslashes, any case), a missing header's error is followed by a line saying where
+#   (backslashes, any case), copies and fills of save RAM, palette RAM, VRAM and OAM use
+#   the widths that memory takes, a missing header's error is followed by a line saying where
 #   the header is nearby or that a GBA library has it, and printf and scanf calls whose
 #   formats need no floating point use the C library's integer-only formatter. It touches nothing else, so the rest of the program is
 #   optimised as by any GCC 12, without blanket flags.

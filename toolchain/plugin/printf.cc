@@ -119,19 +119,6 @@ bool integeronly(const char* format, bool scan) {
   return true;
 }
 
-// The declaration of libgbasys's entry point `name`, of the type of `like`; one per name.
-tree integerdecl(const char* name, tree like) {
-  static hash_map<nofree_string_hash, tree>* decls = new hash_map<nofree_string_hash, tree>;
-  if (tree* known = decls->get(name)) {
-    return *known;
-  }
-  tree decl = build_fn_decl(name, TREE_TYPE(like));
-  DECL_ATTRIBUTES(decl) = DECL_ATTRIBUTES(like);
-  TREE_NOTHROW(decl) = TREE_NOTHROW(like);
-  decls->put(name, decl);
-  return decl;
-}
-
 // The integer-only entry point for the call `stmt`, or null when it keeps its function.
 const char* integerfor(gcall* stmt) {
   tree callee = gimple_call_fndecl(stmt);
@@ -169,7 +156,7 @@ bool useintegerformatter(function* fn) {
       if (const char* integer = integerfor(call)) {
         note(gimple_location(call), "%qD call uses the integer formatter %qs",
              gimple_call_fndecl(call), integer);
-        gimple_call_set_fndecl(call, integerdecl(integer, gimple_call_fndecl(call)));
+        gimple_call_set_fndecl(call, libraryfunction(integer, gimple_call_fndecl(call)));
         update_stmt(call);
         changed = true;
       }
