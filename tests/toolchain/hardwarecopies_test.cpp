@@ -156,10 +156,11 @@ TEST(PluginCopies, PlainMemoryIsLeftAlone) {
 }
 
 // Save RAM written with memcpy, a struct copy, memset, a two-byte copy, an inlined helper
-// and strcpy reads back in mGBA, byte for byte; without the part most of it does not.
-TEST(PluginCopies, SaveRamCopiesReadBack) {
+// and strcpy reads back in mGBA, byte for byte; without the part most of it does not. The
+// copies to OAM and VRAM that GCC does itself work either way.
+TEST(PluginCopies, CopiesReadBackInMgba) {
   for (bool part : {true, false}) {
-    fs::path dir = fixture("savecopies");
+    fs::path dir = fixture("hardwarecopies");
     std::vector<std::string> compile = {gcc(), "-c", "-O3", "-mthumb-interwork", "main.c"};
     if (!part) {
       compile.push_back("-fplugin-arg-gbaplugin-disable=copies");
@@ -182,7 +183,7 @@ TEST(PluginCopies, SaveRamCopiesReadBack) {
     }
     const std::string good =
         "memcpy table ok\nstruct copy ok\nmemset ok\ntwo bytes ok\ninlined helper ok\n"
-        "strcpy ok\ndone\n";
+        "strcpy ok\nOAM clear ok\nVRAM halfword ok\ndone\n";
     // The table as the program saved it: its name, then its two scores in little-endian.
     const unsigned char saved[] = {'Q', 'U', 'O', 'R', 'V', 'E', 'L', 0, 0, 0, 0, 0,
                                    0, 0, 0, 0, 0x15, 0xCD, 0x5B, 0x07, 0xD6, 0xFF, 0xFF, 0xFF};
@@ -195,6 +196,7 @@ TEST(PluginCopies, SaveRamCopiesReadBack) {
       EXPECT_TRUE(same);
     } else {
       EXPECT_NE(lines, good);
+      EXPECT_NE(lines.find("OAM clear ok\nVRAM halfword ok\n"), std::string::npos) << lines;
       EXPECT_FALSE(same);
     }
   }
