@@ -1,60 +1,28 @@
 // QuorvelGBA console - the POSIX backend: ANSI colours on a terminal, plain text elsewhere.
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <string>
 
+#include "cmd/interp-posix.h"
 #include "console/console.h"
-#include "console/interp-posix.h"
-#include "console/colors.h"
-#include "console/sgr-posix.h"
+#include "console/signals-posix.h"
 #include "console/terminal-posix.h"
-
-namespace {
-
-bool onterminal() { return isatty(STDOUT_FILENO) == 1; }
-
-// The locale in force for character types, by the POSIX order of precedence.
-bool utf8locale() {
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') continue;
-    std::string lowered;
-    for (const char* c = value; *c != '\0'; ++c) {
-      if (*c != '-') lowered += static_cast<char>(*c >= 'A' && *c <= 'Z' ? *c - 'A' + 'a' : *c);
-    }
-    return lowered.find("utf8") != std::string::npos;
-  }
-  return false;
-}
-
-}  // namespace
-
-std::string sgr(std::uint16_t attribute) {
-  // ANSI counts red, green, blue from its lowest bit; the console attribute counts blue,
-  // green, red.
-  int fg = 30 + ((attribute & fgred) ? 1 : 0) + ((attribute & fggreen) ? 2 : 0) +
-           ((attribute & fgblue) ? 4 : 0) + ((attribute & fgintensity) ? 60 : 0);
-  int bg = 40 + ((attribute & bgred) ? 1 : 0) + ((attribute & bggreen) ? 2 : 0) +
-           ((attribute & bgblue) ? 4 : 0) + ((attribute & bgintensity) ? 60 : 0);
-  return "\x1b[0;" + std::to_string(fg) + ';' + std::to_string(bg) + 'm';
-}
 
 void setcolor(std::uint16_t attribute) {
   // Like a console attribute on a redirected handle, colour is simply lost off a terminal,
   // and where the user or the terminal asks for none.
-  if (terminalescapes() == escapes::all) std::fputs(sgr(attribute).c_str(), stdout);
+  writecolour(attribute);
 }
 
+void settitle(const char* title) { writetitle(title); }
+
 void writeline(const char* text) {
-  if (onterminal() && utf8locale() && std::strchr(text, '\x02') != nullptr) {
+  if (terminalutf8() && std::strchr(text, '\x02') != nullptr) {
     // The Windows console shows the byte 0x02 as a smiling face; so does a UTF-8 terminal.
     for (const char* c = text; *c != '\0'; ++c) {
       if (*c == '\x02') {
@@ -72,10 +40,6 @@ void writeline(const char* text) {
 
 void writeempty() { std::fputc('\n', stdout); }
 
-void settitle(const char* title) {
-  if (terminalescapes() != escapes::none) std::fprintf(stdout, "\x1b]0;%s\a", title);
-}
-
 int runcommand(const char* line) {
   // Everything written so far, unflushed empty lines included, goes before the command's
   // own output.
@@ -88,30 +52,6 @@ void sleepms(unsigned int milliseconds) {
                 static_cast<long>(milliseconds % 1000) * 1000000L};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
-}
-
-void lockfolder() {
-  // The lock is on the folder itself, so no lock file is ever left behind. It lasts as
-  // long as this descriptor, which stays open, and out of every child, until the end.
-  int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) {
-    std::fprintf(stderr, "QuorvelGBA: cannot hold this folder for this run (open: %s)\n",
-                 std::strerror(errno));
-    return;
-  }
-  if (flock(folder, LOCK_EX | LOCK_NB) == 0) return;
-  if (errno == EWOULDBLOCK) {
-    std::fputs("QuorvelGBA: another run is building in this folder; waiting for it to finish\n",
-               stderr);
-    int locked;
-    do {
-      locked = flock(folder, LOCK_EX);
-    } while (locked != 0 && errno == EINTR);
-    if (locked == 0) return;
-  }
-  std::fprintf(stderr, "QuorvelGBA: cannot hold this folder for this run (flock: %s)\n",
-               std::strerror(errno));
-  close(folder);
 }
 
 void consolestart() {
@@ -128,6 +68,6 @@ void consolestart() {
   }
   // A closed stdout is a console failure like any other, and those are ignored.
   signal(SIGPIPE, SIG_IGN);
-  decideescapes();
+  decideterminal();
   trapsignals();
 }

@@ -1,6 +1,6 @@
 // QuorvelGBA console - colours, message lines, title, clearing, key prompts and commands.
 //
-// These free functions are everything the build pipeline knows of the platform. Each
+// These free functions are everything the build pipeline knows of the console. Each
 // platform's backend file (console-posix.cpp, console-win32.cpp) defines the primitives,
 // setcolor through consolestart, and the build links exactly one of them; the tests link a
 // recording backend in their place. clearconsole and waitkey are shared by every platform
@@ -31,17 +31,6 @@ void sleepms(unsigned int milliseconds);
 
 /// Prepares the process's standard streams and signals before anything is written or run.
 void consolestart();
-
-/// Finds the toolchain the stage commands name by drive paths, from where the running
-/// program is installed; `argv0` is the name it was started by (may be null), for systems
-/// that cannot tell otherwise. Returns false, having said why on standard error, when it
-/// cannot be found: then no command may run.
-bool findtoolchain(const char* argv0);
-
-/// Holds the current folder for this run until the process ends, so that two runs in one
-/// folder never delete each other's files. While another run holds it, says so on
-/// standard error in one line and waits until it is free.
-void lockfolder();
 
 /// Clears the console with the interpreter's clear command ("CLS" or "cls"); status ignored.
 void clearconsole(const char* command);

@@ -1,11 +1,12 @@
-// QuorvelGBA console - the POSIX terminal: which escapes it gets, and runs ended by signals.
+// QuorvelGBA console - the POSIX terminal: what it is sent, its escapes, clearing and keys.
 //
-// A run that ends by a signal leaves the terminal as it found it: the key prompt's mode
-// undone and the colours reset. A signal that arrives while a command runs goes to that
-// command's process group first, and the run ends once the command has.
+// What the terminal gets is decided once, at start, from standard output and the
+// environment; every escape sequence the tool writes comes from escapes-posix.cpp, and the
+// key prompt is read in keys-posix.cpp.
 #pragma once
 
-#include <sys/types.h>
+#include <cstdint>
+#include <string>
 
 /// What standard output may be sent besides text.
 enum class escapes {
@@ -14,29 +15,35 @@ enum class escapes {
   all,       ///< colour, title and clearing
 };
 
-/// Decides, from standard output and the environment, which escapes the run writes. The
-/// answer holds for the whole run; a query before the decision makes it.
-void decideescapes();
+/// Decides, from standard output and the environment, which escapes the run writes and
+/// whether the terminal shows UTF-8. The answer holds for the whole run; a query before
+/// the decision makes it, and a second decision replaces the first.
+void decideterminal();
 
 /// The escapes the run writes.
 escapes terminalescapes();
 
-/// Resets what a parent may hand down that breaks waiting for commands or ending by a
-/// signal (SIGCHLD ignored, signals blocked), remembers the terminal's mode, and traps
-/// SIGINT, SIGTERM, SIGHUP and SIGQUIT. A signal ignored from the start (nohup) stays so.
-void trapsignals();
+/// True when standard output is a terminal and the locale's character set is UTF-8.
+bool terminalutf8();
 
-/// Holds back the trapped signals (true) or lets them in (false). A command is started
-/// while they are held, so that none arrives before its process group is known.
-void holdsignals(bool hold);
+/// The SGR escape `ESC[0;<fg>;<bg>m` that draws in a console attribute: red, green and
+/// blue bits give 1, 2 and 4 over 30 (foreground) or 40 (background), intensity adds 60.
+std::string sgr(std::uint16_t attribute);
 
-/// Sends the trapped signals that arrive from now on to process group `group` instead of
-/// acting on them; 0 ends that, and they end the run again.
-void passsignalsto(pid_t group);
+/// Draws what is written next in `attribute`; nothing where the terminal gets no colour.
+void writecolour(std::uint16_t attribute);
 
-/// The last signal passed on to a command's process group, or 0.
-int passedsignal();
+/// Sets the terminal's window title; nothing where the terminal gets no escapes.
+void writetitle(const char* title);
 
-/// Puts the terminal's mode and colours back as they were and ends the process by signal
-/// `sig`, as if it had never been trapped. Safe inside a signal handler.
-[[noreturn]] void endbysignal(int sig);
+/// `cls`: clears the terminal and its scroll-back, homes the cursor and resets the colour
+/// for what follows; nothing where the terminal gets no escapes. Returns 0.
+int clearscreen();
+
+/// Puts the terminal's own colours back, as decided at start; nothing where it gets no
+/// colour or before the decision. Only write(2): safe inside a signal handler.
+void resetcolours();
+
+/// `pause`: prints cmd's prompt (unless `quiet`), waits for one key press (a whole UTF-8
+/// character or escape sequence), then a line feed. Returns 0.
+int pauseforkey(bool quiet);

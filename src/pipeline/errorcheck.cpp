@@ -1,4 +1,4 @@
-// QuorvelGBA build - the three stage diagnoses as one operation over constant rows.
+// QuorvelGBA build - the diagnosis of a failed stage: one operation over its stage's row.
 #include "pipeline/errorcheck.h"
 
 #include <cstdio>
@@ -9,15 +9,6 @@
 #include "console/console.h"
 
 namespace {
-
-constexpr errorcheck coderow{"main.c", "The main.c file doesn't exist. Compilation failed.",
-                             "Errors were found. The list is above."};
-constexpr errorcheck elfrow{"main.o",
-                            "The main.o file doesn't exist. Failed to make the main.elf file.",
-                            "There are problems with main.o. Please fix your source code."};
-constexpr errorcheck gbarow{"main.elf",
-                            "The main.elf file doesn't exist. Failed to make the main.elf file.",
-                            "There are problems with main.elf. Please fix your source code."};
 
 // Opening the input is the whole test; nothing is read. Some C libraries open a directory
 // for reading, so a directory of that name counts as missing, as it does where the open
@@ -34,8 +25,8 @@ std::FILE* openprobe(const char* name) {
 
 }  // namespace
 
-bool sourcepresent() {
-  std::FILE* probe = openprobe(coderow.probe);
+bool probeopens(const char* name) {
+  std::FILE* probe = openprobe(name);
   if (probe == nullptr) return false;
   std::fclose(probe);
   return true;
@@ -49,7 +40,3 @@ void diagnose(const errorcheck& check) {
   waitkey("pause");
   if (probe != nullptr) std::fclose(probe);
 }
-
-void codeerrorcheck() { diagnose(coderow); }
-void elferrorcheck() { diagnose(elfrow); }
-void gbaerrorcheck() { diagnose(gbarow); }

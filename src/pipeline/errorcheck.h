@@ -8,16 +8,10 @@ struct errorcheck {
   const char* present;  ///< written when it can: the toolchain's own messages are above
 };
 
+/// True when the file `name`, relative to the current folder, opens for reading; a
+/// directory of that name counts as missing.
+bool probeopens(const char* name);
+
 /// Diagnoses a failed stage: writes the finding in the diagnosis colour, then holds the
 /// console with a key prompt so that the user can read it.
 void diagnose(const errorcheck& check);
-
-/// The compile stage's own test of its input: true when main.c opens for reading.
-bool sourcepresent();
-
-/// The compile stage's diagnosis (probe main.c).
-void codeerrorcheck();
-/// The link stage's diagnosis (probe main.o).
-void elferrorcheck();
-/// The ROM-image stage's diagnosis (probe main.elf).
-void gbaerrorcheck();

@@ -1,21 +1,50 @@
 // QuorvelGBA build - the stage table, runstage and the run of the whole tool.
 #include "pipeline/stages.h"
 
-#include "pipeline/errorcheck.h"
+#include <string>
+
 #include "console/colors.h"
 #include "console/console.h"
+#include "pipeline/errorcheck.h"
 
 namespace {
+
+// One build stage: announced, run, then reported as a success or diagnosed.
+struct buildstage {
+  const char* announcement;  // written in the announcement colour before the command
+  const char* command;       // the toolchain command line
+  const char* success;       // written in the success colour when the command returns 0
+  errorcheck diagnosis;      // what a failure is put down to, by the stage's input file
+};
+
+// In run order. Each stage reads what the one before it made, so its diagnosis probes that.
+constexpr buildstage stages[] = {
+    {"The ROM source code is being checked. Please wait a moment...",
+     "C:\\devkitadv\\bin\\gcc -c -O3 -mthumb-interwork main.c",
+     "No errors were found. In the process, an .O file was created.",
+     {"main.c", "The main.c file doesn't exist. Compilation failed.",
+      "Errors were found. The list is above."}},
+    {"Making an .elf file from the .o file...",
+     "C:\\devkitadv\\bin\\gcc -marm -mthumb-interwork -o main.elf main.o "
+     "C:\\devkitadv\\lib\\gcc-lib\\arm-agb-elf\\3.2.2\\include\\gba_multiboot.o",
+     "ELF Built! \x02",
+     {"main.o", "The main.o file doesn't exist. Failed to make the main.elf file.",
+      "There are problems with main.o. Please fix your source code."}},
+    {"Making GBA ROM file from the .elf file...",
+     "C:\\devkitadv\\bin\\objcopy -O binary main.elf main.gba", "ROM Built! \x02",
+     {"main.elf", "The main.elf file doesn't exist. Failed to make the main.gba file.",
+      "There are problems with main.elf. Please fix your source code."}},
+};
+
+// The diagnoses of the compile, link and ROM-image stages.
+constexpr const errorcheck& codeerrorcheck = stages[0].diagnosis;
+constexpr const errorcheck& elferrorcheck = stages[1].diagnosis;
+constexpr const errorcheck& gbaerrorcheck = stages[2].diagnosis;
 
 // Old products go first, every one of them and not only main's, so that a diagnosis never
 // finds a file left from an earlier run.
 constexpr const char* cleanup[] = {"del *.gba>nul", "del *.o>nul", "del *.elf>nul",
                                    "del *.sav>nul"};
-
-// Without a source only the two products the later stages read go: a main.o or main.elf
-// left from an earlier build would otherwise be linked again and overwrite main.gba, and
-// the diagnoses would not report them missing. ROMs, saves and other objects stay.
-constexpr const char* stalecleanup[] = {"del main.o>nul", "del main.elf>nul"};
 
 constexpr const char* title = "QuorvelGBA v1.9c";
 
@@ -30,21 +59,8 @@ constexpr unsigned int stagewait = 3000;
 
 constexpr const char* fixup = "C:\\devkitadv\\tools\\gbafix main.gba";
 
-}  // namespace
-
-const buildstage stages[3] = {
-    {"The ROM source code is being checked. Please wait a moment...",
-     "C:\\devkitadv\\bin\\gcc -c -O3 -mthumb-interwork main.c",
-     "No errors were found. In the process, an .O file was created.", codeerrorcheck},
-    {"Making an .elf file from the .o file...",
-     "C:\\devkitadv\\bin\\gcc -marm -mthumb-interwork -o main.elf main.o "
-     "C:\\devkitadv\\lib\\gcc-lib\\arm-agb-elf\\3.2.2\\include\\gba_multiboot.o",
-     "ELF Built! \x02", elferrorcheck},
-    {"Making GBA ROM file from the .elf file...",
-     "C:\\devkitadv\\bin\\objcopy -O binary main.elf main.gba", "ROM Built! \x02",
-     gbaerrorcheck},
-};
-
+// Runs one stage: announcement, wait, command, then success line or diagnosis. Returns
+// true when the stage's command returned 0.
 bool runstage(const buildstage& stage) {
   setcolor(announcecolor);
   writeline(stage.announcement);
@@ -58,17 +74,24 @@ bool runstage(const buildstage& stage) {
     writeempty();
     return true;
   }
-  stage.diagnosis();
+  diagnose(stage.diagnosis);
   return false;
 }
+
+}  // namespace
 
 int runbuild() {
   // Without a source no build can follow, and the folder may well be one of ROMs and
   // saves: nothing of them is deleted for nothing. The run itself goes on as always.
-  if (sourcepresent()) {
+  if (probeopens(codeerrorcheck.probe)) {
     for (const char* command : cleanup) runcommand(command);
   } else {
-    for (const char* command : stalecleanup) runcommand(command);
+    // Only the inputs of the later stages go: a main.o or main.elf left from an earlier
+    // build would otherwise be linked again and overwrite main.gba, and the diagnoses
+    // would not report them missing. ROMs, saves and other objects stay.
+    for (const errorcheck* later : {&elferrorcheck, &gbaerrorcheck}) {
+      runcommand(("del " + std::string(later->probe) + ">nul").c_str());
+    }
   }
   settitle(title);
   clearconsole("CLS");

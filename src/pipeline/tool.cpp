@@ -7,9 +7,25 @@
 
 #include "console/console.h"
 #include "pipeline/stages.h"
+#include "project/project.h"
 #include "version.h"
 
 namespace {
+
+// What the command line asks for.
+enum class request {
+  build,    // no arguments: the build run
+  usage,    // `--help`, `-h` or `/?`
+  version,  // `--version`
+  wrong,    // anything else
+};
+
+// The command line read: what it asks for and, when that is `wrong`, the argument at fault.
+struct commandline {
+  request what;
+  const char* culprit = nullptr;  // the argument at fault
+  bool unexpected = false;        // it comes after another one, whatever it says
+};
 
 constexpr const char* usage =
     "Usage: quorvelgba [--help | --version]\n"
@@ -56,8 +72,7 @@ int written(std::FILE* out, std::FILE* err) {
   return 1;
 }
 
-}  // namespace
-
+// Reads the arguments after the program name (`argv[1]` on). The tool takes at most one.
 commandline readcommandline(int argc, const char* const argv[]) {
   if (argc <= 1) return {request::build};
   request what = meaning(argv[1]);
@@ -65,6 +80,8 @@ commandline readcommandline(int argc, const char* const argv[]) {
   if (argc > 2) return {request::wrong, argv[2], true};
   return {what};
 }
+
+}  // namespace
 
 int runtool(int argc, const char* const argv[], std::FILE* out, std::FILE* err) {
   commandline line = readcommandline(argc, argv);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/messages.h"
 #include "support/support.h"
 
 namespace {
@@ -16,32 +17,27 @@ using namespace testsupport;
 
 const std::string fakedrive = FAKE_DRIVE_C;
 
-const std::string prompt = "Press any key to continue . . . ";
+using tooltext::compiled;
+using tooltext::compiling;
+using tooltext::imaged;
+using tooltext::imaging;
+using tooltext::linked;
+using tooltext::linking;
+using tooltext::noelf;
+using tooltext::noobject;
+using tooltext::nosource;
+using tooltext::notrecognized;
+using tooltext::objecterrors;
+using tooltext::prompt;
+using tooltext::sourceerrors;
 
-const std::string bannertext[] = {
-    // Line 1 is the tool's own credit line.
-    "Quorvel GBA - one-step GBA ROM builder, made by the QuorvelGBA developers.",
-    "For this tool to work properly, your GBA Projects must all be organized in folders.",
-    "The source file MUST be named 'main.c.'",
-};
-const std::string compiling = "The ROM source code is being checked. Please wait a moment...";
-const std::string linking = "Making an .elf file from the .o file...";
-const std::string imaging = "Making GBA ROM file from the .elf file...";
-const std::string compiled = "No errors were found. In the process, an .O file was created.";
-const std::string linked = "ELF Built! \x02";
-const std::string imaged = "ROM Built! \x02";
-const std::string nosource = "The main.c file doesn't exist. Compilation failed.";
-const std::string sourceerrors = "Errors were found. The list is above.";
-const std::string noobject = "The main.o file doesn't exist. Failed to make the main.elf file.";
-const std::string objecterrors = "There are problems with main.o. Please fix your source code.";
-const std::string noelf = "The main.elf file doesn't exist. Failed to make the main.elf file.";
 const std::string fixed = "gbafix: main.gba header fixed";
 
 const std::string goodsource = "int main(void) {\n  return 0;\n}\n";
 
 std::string banner() {
   std::string text;
-  for (const std::string& line : bannertext) text += line + "\n";
+  for (const std::string& line : tooltext::banner) text += line + "\n";
   return text + "\n\n\n\n";
 }
 
@@ -124,14 +120,9 @@ std::vector<pipecase> pipecases() {
        banner() + failedstage(compiling, sourceerrors) + failedstage(linking, noobject) +
            failedstage(imaging, noelf) + prompt + "\n",
        1,
-       {"'C:\\devkitadv\\bin\\gcc' is not recognized as an internal or external command, "
-        "operable program or batch file.",
-        "'C:\\devkitadv\\bin\\gcc' is not recognized as an internal or external command, "
-        "operable program or batch file.",
-        "'C:\\devkitadv\\bin\\objcopy' is not recognized as an internal or external command, "
-        "operable program or batch file.",
-        "'C:\\devkitadv\\tools\\gbafix' is not recognized as an internal or external command, "
-        "operable program or batch file."},
+       {notrecognized("C:\\devkitadv\\bin\\gcc"), notrecognized("C:\\devkitadv\\bin\\gcc"),
+        notrecognized("C:\\devkitadv\\bin\\objcopy"),
+        notrecognized("C:\\devkitadv\\tools\\gbafix")},
        {{"main.c", "int main(void) {"}}},
       // All three stages pass and only the fix-up fails: the console looks like success
       // without the fix-up's line, and the exit status says failure.
@@ -176,9 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, PipedRun, testing::ValuesIn(pipecases()),
                          });
 
 std::vector<std::string> banneron() {
-  return {"<title QuorvelGBA v1.9c>", "<clear>", "6E|" + bannertext[0], "6E|" + bannertext[1],
-          "6E|" + bannertext[2],      "6E|",     "6E|",
-          "6E|",                      "6E|"};
+  return {"<title " + tooltext::title + ">", "<clear>", "6E|" + tooltext::banner[0],
+          "6E|" + tooltext::banner[1], "6E|" + tooltext::banner[2], "6E|", "6E|", "6E|", "6E|"};
 }
 
 std::vector<std::string> operator+(std::vector<std::string> a,
@@ -223,7 +213,7 @@ TEST(Terminal, FailureColours) {
 
   std::vector<std::string> screen = screenlines(r.screen);
   // Nothing matched the clean-up here, which may say so before the console is cleared.
-  while (!screen.empty() && screen.front().rfind("--|Could Not Find ", 0) == 0) {
+  while (!screen.empty() && screen.front().rfind("--|" + tooltext::couldnotfind, 0) == 0) {
     screen.erase(screen.begin());
   }
   std::vector<std::string> expected =

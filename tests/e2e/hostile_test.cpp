@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/messages.h"
 #include "support/support.h"
 
 namespace {
@@ -20,11 +21,9 @@ using namespace testsupport;
 
 const std::string fakedrive = FAKE_DRIVE_C;
 
-const std::string credit =
-    "Quorvel GBA - one-step GBA ROM builder, made by the QuorvelGBA developers.\n";
+const std::string credit = tooltext::banner[0] + "\n";
 const std::string goodsource = "int main(void) {\n  return 0;\n}\n";
-const std::string waiting =
-    "QuorvelGBA: another run is building in this folder; waiting for it to finish\n";
+using tooltext::waiting;
 // What the fake gbafix leaves at the end of the image it fixes.
 const std::string fixedmark = "header fixed\n";
 
@@ -105,8 +104,7 @@ std::map<std::string, std::string> plus(std::map<std::string, std::string> a,
 
 const fs::perms readonly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
 
-const std::string notfound = "'C:\\devkitadv\\bin\\gcc' is not recognized";
-const std::string lost = "QuorvelGBA: cannot tell where this program is installed";
+using tooltext::lost;
 
 std::vector<hostilecase> hostilecases() {
   return {
@@ -114,10 +112,10 @@ std::vector<hostilecase> hostilecases() {
       {"help", plus(romfolder, {{"main.c", goodsource}}), {}, {}, {"--help"}, start::direct, 0,
        "Usage: quorvelgba", true, {}, {}, {}},
       {"version", plus(romfolder, {{"main.c", goodsource}}), {}, {}, {"--version"},
-       start::direct, 0, "QuorvelGBA 1.9c\n", false, {}, {}, {}},
+       start::direct, 0, tooltext::version, false, {}, {}, {}},
       {"unknownargument", plus(romfolder, {{"main.c", goodsource}}), {}, {}, {"--clean"},
        start::direct, 2, "", false,
-       {"QuorvelGBA: unknown argument '--clean'; see quorvelgba --help\n"}, {}, {}},
+       {tooltext::wrongargument("unknown", "--clean")}, {}, {}},
       // No main.c, no build to follow: the ROMs and saves stay, and the run goes on as always.
       {"nosource", romfolder, {}, {}, {}, start::direct, 1, credit, true,
        {"gcc: main.c: No such file or directory"}, {}, {}},
@@ -135,7 +133,8 @@ std::vector<hostilecase> hostilecases() {
        {{"ro.gba", readonly}, {"ro.sav", fs::perms::owner_read}, {"target.txt", readonly}},
        {{"link.gba", "target.txt"}},
        {}, start::direct, 0, credit, true,
-       {"{folder}/ro.gba\nAccess is denied.\n", "{folder}/ro.sav\nAccess is denied.\n"},
+       {"{folder}/ro.gba\n" + tooltext::accessdenied + "\n",
+        "{folder}/ro.sav\n" + tooltext::accessdenied + "\n"},
        {"rw.gba", "link.gba"}, products},
       // Without /proc the tool finds itself by its name and PATH, or is told by the setting.
       {"noprocbyname", plus(romfolder, {{"main.c", goodsource}}), {}, {}, {},
@@ -154,7 +153,7 @@ std::vector<hostilecase> hostilecases() {
        plus(romfolder, {{"main.c", goodsource},
                         {"c/devkitadv/bin/gcc", "#!/bin/sh\necho ran > ran.txt\n"}}),
        {{"c/devkitadv/bin/gcc", fs::perms::owner_all}}, {}, {}, start::relative, 1, "", false,
-       {"QuorvelGBA: QUORVELGBA_DRIVE_C must name its folder from /, not 'c'"}, {}, {}},
+       {tooltext::relativedrivec("c")}, {}, {}},
       // A good build stays good, whatever its parent leaves it with: its status is the
       // build's, and the image is made and fixed.
       {"sigchldignored", {{"main.c", goodsource}, {"old.gba", "old"}}, {}, {}, {},
@@ -261,8 +260,8 @@ TEST(FolderLock, SecondRunWaitsAndBothBuild) {
   tempfolder project("quorvellock");
   writefile(project / "main.c", goodsource);
   command run = toolcommand(project.path(), fakedrive);
-  const std::string compiled = "No errors were found. In the process, an .O file was created.";
-  const std::string built[] = {compiled, "ELF Built! \x02", "ROM Built! \x02",
+  const std::string& compiled = tooltext::compiled;
+  const std::string built[] = {compiled, tooltext::linked, tooltext::imaged,
                                "gbafix: main.gba header fixed"};
 
   std::map<std::string, std::string> before = snapshot(project.path());

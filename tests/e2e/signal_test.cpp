@@ -10,14 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/messages.h"
 #include "support/support.h"
 
 using namespace testsupport;
 
 namespace {
 
-const std::string prompt = "Press any key to continue . . . ";
-const std::string linking = "Making an .elf file from the .o file...";
+using tooltext::linking;
+using tooltext::prompt;
 const std::string goodsource = "int main(void) {\n  return 0;\n}\n";
 
 // A drive C whose compiler writes its pid to `started`, takes its time, and then writes
@@ -150,7 +151,7 @@ TEST_P(Look, FollowsTermAndNoColor) {
 
   EXPECT_EQ(0, r.status);
   EXPECT_EQ(1, r.prompts);
-  EXPECT_EQ(c.title, r.screen.find("\x1b]0;QuorvelGBA v1.9c\a") != std::string::npos);
+  EXPECT_EQ(c.title, r.screen.find("\x1b]0;" + tooltext::title + "\a") != std::string::npos);
   EXPECT_EQ(c.title, r.screen.find("\x1b[2J") != std::string::npos);
   EXPECT_EQ(c.colour, r.screen.find("\x1b[0;9") != std::string::npos);
   if (!c.title && !c.colour) {

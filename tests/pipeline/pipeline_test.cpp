@@ -11,6 +11,7 @@
 #include "pipeline/stages.h"
 #include "pipeline/tool.h"
 #include "recorder.h"
+#include "support/messages.h"
 #include "support/support.h"
 
 namespace {
@@ -19,12 +20,10 @@ namespace fs = std::filesystem;
 
 using calls = std::vector<std::string>;
 
-const char* const compile = "C:\\devkitadv\\bin\\gcc -c -O3 -mthumb-interwork main.c";
-const char* const link =
-    "C:\\devkitadv\\bin\\gcc -marm -mthumb-interwork -o main.elf main.o "
-    "C:\\devkitadv\\lib\\gcc-lib\\arm-agb-elf\\3.2.2\\include\\gba_multiboot.o";
-const char* const image = "C:\\devkitadv\\bin\\objcopy -O binary main.elf main.gba";
-const char* const fixup = "C:\\devkitadv\\tools\\gbafix main.gba";
+using tooltext::compile;
+using tooltext::fixup;
+using tooltext::image;
+using tooltext::link;
 
 std::string quoted(const char* verb, const std::string& text) {
   return std::string(verb) + " \"" + text + "\"";
@@ -35,35 +34,29 @@ calls operator+(calls a, const calls& b) {
   return a;
 }
 
-// The clean-up, issued only when there is a main.c to build.
-calls cleanup() {
-  return {
-      quoted("run", "del *.gba>nul"),
-      quoted("run", "del *.o>nul"),
-      quoted("run", "del *.elf>nul"),
-      quoted("run", "del *.sav>nul"),
-  };
+// Each command of `commands`, run in order.
+template <std::size_t n>
+calls runs(const std::string (&commands)[n]) {
+  calls ran;
+  for (const std::string& command : commands) ran.push_back(quoted("run", command));
+  return ran;
 }
 
+// The clean-up, issued only when there is a main.c to build.
+calls cleanup() { return runs(tooltext::cleanup); }
+
 // Without a main.c only the stale inputs of the later stages go.
-calls stalecleanup() {
-  return {
-      quoted("run", "del main.o>nul"),
-      quoted("run", "del main.elf>nul"),
-  };
-}
+calls stalecleanup() { return runs(tooltext::stalecleanup); }
 
 // Title, clearing, banner: the same in every run.
 calls opening() {
   return {
-      quoted("title", "QuorvelGBA v1.9c"),
+      quoted("title", tooltext::title),
       quoted("run", "CLS"),
       "setcolor(0x6E)",
-      // Line 1 is the tool's own credit line.
-      quoted("line", "Quorvel GBA - one-step GBA ROM builder, made by the QuorvelGBA developers."),
-      quoted("line",
-             "For this tool to work properly, your GBA Projects must all be organized in folders."),
-      quoted("line", "The source file MUST be named 'main.c.'"),
+      quoted("line", tooltext::banner[0]),
+      quoted("line", tooltext::banner[1]),
+      quoted("line", tooltext::banner[2]),
       "empty",
       "empty",
       "empty",
@@ -74,14 +67,14 @@ calls opening() {
 // A run with a main.c to build cleans up first.
 const calls cleaned = cleanup() + opening();
 
-calls announce(const char* text, const char* command) {
+calls announce(const std::string& text, const std::string& command) {
   return {"setcolor(0x09)", quoted("line", text), "setcolor(0x0C)", "sleep 3000",
           quoted("run", command)};
 }
 
 calls passed(const std::string& text) { return {"setcolor(0x0A)", quoted("line", text), "empty"}; }
 
-calls failed(const char* text) {
+calls failed(const std::string& text) {
   return {"setcolor(0x0B)", quoted("line", text), "setcolor(0x0D)", quoted("run", "pause")};
 }
 
@@ -89,21 +82,20 @@ calls closing() {
   return {quoted("run", fixup), "setcolor(0x5D)", quoted("run", "PAUSE"), quoted("run", "cls")};
 }
 
-const calls compiling =
-    announce("The ROM source code is being checked. Please wait a moment...", compile);
-const calls linking = announce("Making an .elf file from the .o file...", link);
-const calls imaging = announce("Making GBA ROM file from the .elf file...", image);
+const calls compiling = announce(tooltext::compiling, compile);
+const calls linking = announce(tooltext::linking, link);
+const calls imaging = announce(tooltext::imaging, image);
 
-const calls compiled = passed("No errors were found. In the process, an .O file was created.");
-const calls linked = passed("ELF Built! \x02");
-const calls imaged = passed("ROM Built! \x02");
+const calls compiled = passed(tooltext::compiled);
+const calls linked = passed(tooltext::linked);
+const calls imaged = passed(tooltext::imaged);
 
-const calls nosource = failed("The main.c file doesn't exist. Compilation failed.");
-const calls sourceerrors = failed("Errors were found. The list is above.");
-const calls noobject = failed("The main.o file doesn't exist. Failed to make the main.elf file.");
-const calls objecterrors = failed("There are problems with main.o. Please fix your source code.");
-const calls noelf = failed("The main.elf file doesn't exist. Failed to make the main.elf file.");
-const calls elferrors = failed("There are problems with main.elf. Please fix your source code.");
+const calls nosource = failed(tooltext::nosource);
+const calls sourceerrors = failed(tooltext::sourceerrors);
+const calls noobject = failed(tooltext::noobject);
+const calls objecterrors = failed(tooltext::objecterrors);
+const calls noelf = failed(tooltext::noelf);
+const calls elferrors = failed(tooltext::elferrors);
 
 // What the project folder holds before the run.
 enum class kind { file, empty, directory, danglinglink };
@@ -300,46 +292,46 @@ std::vector<argcase> argcases() {
       {"help", {"quorvelgba", "--help"}, 0, "", usagementions, ""},
       {"h", {"quorvelgba", "-h"}, 0, "", usagementions, ""},
       {"slashquestion", {"quorvelgba", "/?"}, 0, "", usagementions, ""},
-      {"version", {"quorvelgba", "--version"}, 0, "QuorvelGBA 1.9c\n", {}, ""},
+      {"version", {"quorvelgba", "--version"}, 0, tooltext::version, {}, ""},
       {"unknown",
        {"quorvelgba", "--force"},
        2,
        "",
        {},
-       "QuorvelGBA: unknown argument '--force'; see quorvelgba --help\n"},
+       tooltext::wrongargument("unknown", "--force")},
       // A file name is no argument either, main.c included.
       {"filename",
        {"quorvelgba", "main.c"},
        2,
        "",
        {},
-       "QuorvelGBA: unknown argument 'main.c'; see quorvelgba --help\n"},
+       tooltext::wrongargument("unknown", "main.c")},
       {"empty",
        {"quorvelgba", ""},
        2,
        "",
        {},
-       "QuorvelGBA: unknown argument ''; see quorvelgba --help\n"},
+       tooltext::wrongargument("unknown", "")},
       // Case matters, as for every POSIX option.
       {"uppercase",
        {"quorvelgba", "--HELP"},
        2,
        "",
        {},
-       "QuorvelGBA: unknown argument '--HELP'; see quorvelgba --help\n"},
+       tooltext::wrongargument("unknown", "--HELP")},
       // One argument at most, so that nothing is silently dropped.
       {"helpandmore",
        {"quorvelgba", "--help", "main.c"},
        2,
        "",
        {},
-       "QuorvelGBA: unexpected argument 'main.c'; see quorvelgba --help\n"},
+       tooltext::wrongargument("unexpected", "main.c")},
       {"versionandhelp",
        {"quorvelgba", "--version", "--help"},
        2,
        "",
        {},
-       "QuorvelGBA: unexpected argument '--help'; see quorvelgba --help\n"},
+       tooltext::wrongargument("unexpected", "--help")},
   };
 }
 

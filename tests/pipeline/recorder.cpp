@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "console/console.h"
+#include "project/project.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// QuorvelGBA tests - the POSIX stand-in for cmd.exe: parsing, matching, del and programs.
+// QuorvelGBA tests - the POSIX stand-in for cmd.exe: parsing, drive paths, del and programs.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include "console/console.h"
-#include "console/interp-posix.h"
-#include "console/sgr-posix.h"
+#include "cmd/cmdline.h"
+#include "cmd/drivepath.h"
+#include "cmd/interp-posix.h"
+#include "project/project.h"
+#include "project/toolchain-posix.h"
+#include "support/messages.h"
 #include "support/support.h"
 
 using namespace testsupport;
@@ -73,25 +76,6 @@ TEST(ParseLine, RefusesWhatItCannotDoFaithfully) {
   }
 }
 
-TEST(WildMatch, MatchesLikeWindowsIgnoringCase) {
-  struct row {
-    const char* pattern;
-    const char* name;
-    bool match;
-  };
-  const row rows[] = {
-      {"*.gba", "main.gba", true},  {"*.gba", "MAIN.GBA", true},  {"*.GBA", "x.Gba", true},
-      {"*.gba", ".gba", true},      {"*.gba", "a.b.gba", true},   {"*.gba", "main.gbax", false},
-      {"*.gba", "main.gb", false},  {"*.gba", "gba", false},      {"*.o", "-rf .o", true},
-      {"*.o", "main.o.bak", false}, {"m?in.c", "main.c", true},   {"m?in.c", "min.c", false},
-      {"*", "anything", true},      {"*a*b", "xaybzb", true},     {"*a*b", "xaybz", false},
-      {"*.o", "\xC3\xA9t\xC3\xA9.o", true},
-  };
-  for (const row& r : rows) {
-    EXPECT_EQ(wildmatch(r.pattern, r.name), r.match) << r.pattern << " ~ " << r.name;
-  }
-}
-
 TEST(MapDrive, TurnsDrivePathsIntoHostPaths) {
   const std::string drive = "/opt/q/c";
   struct row {
@@ -122,8 +106,7 @@ TEST(DriveFolder, FollowsTheSettingOrTheExecutable) {
   bool found = true;
   std::string said = capture(2, [&] { found = findtoolchain("quorvelgba"); });
   EXPECT_FALSE(found);
-  EXPECT_EQ(said, "QuorvelGBA: QUORVELGBA_DRIVE_C must name its folder from /, not 'c', which "
-                  "would be a folder inside each project\n");
+  EXPECT_EQ(said, tooltext::relativedrivec("c"));
   unsetenv("QUORVELGBA_DRIVE_C");
   fs::path exe = fs::read_symlink("/proc/self/exe");
   EXPECT_EQ(fs::path(drivecfolder()), exe.parent_path().parent_path() / "lib/quorvelgba/c");
@@ -163,7 +146,7 @@ TEST(Del, SaysWhenNothingMatchesAndNeverLeavesTheFolder) {
     EXPECT_EQ(interpret("del sub\\*.o>nul"), 0);
     EXPECT_EQ(interpret("del ../*.o>nul"), 0);
   });
-  EXPECT_NE(errors.find("Could Not Find " + (folder.path() / "*.sav").string()), std::string::npos)
+  EXPECT_NE(errors.find(tooltext::couldnotfind + (folder.path() / "*.sav").string()), std::string::npos)
       << errors;
   EXPECT_NE(errors.find("syntax is incorrect"), std::string::npos) << errors;
   EXPECT_TRUE(fs::exists("sub/a.o"));
@@ -206,7 +189,7 @@ TEST(Del, KeepsReadOnlyFilesAndSaysSo) {
     expected.insert(r.name);
     EXPECT_EQ(readfile(r.name), r.name);
     EXPECT_EQ(fs::status(r.name).permissions(), r.mode) << r.name;
-    said += (folder.path() / "work" / r.name).string() + "\nAccess is denied.\n";
+    said += (folder.path() / "work" / r.name).string() + "\n" + tooltext::accessdenied + "\n";
   }
   EXPECT_EQ(entries("."), expected);
   EXPECT_EQ(errors, said);
@@ -264,9 +247,7 @@ TEST(RunProgram, UnmappedDrivePathNeverRunsFromTheProject) {
   int status = 0;
   std::string errors = capture(2, [&] { status = interpret("D:\\devkitadv\\bin\\gcc -c main.c"); });
   EXPECT_EQ(status, 9009);
-  EXPECT_EQ(errors,
-            "'D:\\devkitadv\\bin\\gcc' is not recognized as an internal or external command, "
-            "operable program or batch file.\n");
+  EXPECT_EQ(errors, tooltext::notrecognized("D:\\devkitadv\\bin\\gcc") + "\n");
   EXPECT_FALSE(fs::exists("ran.txt"));
 }
 
@@ -295,8 +276,7 @@ TEST(RunProgram, ReportsWhatCmdReportsForMissingAndKilledPrograms) {
   });
   unsetenv("QUORVELGBA_DRIVE_C");
   EXPECT_EQ(missing, 9009);
-  EXPECT_NE(errors.find("'C:\\devkitadv\\bin\\gcc' is not recognized as an internal or external "
-                        "command, operable program or batch file.\n"),
+  EXPECT_NE(errors.find(tooltext::notrecognized("C:\\devkitadv\\bin\\gcc") + "\n"),
             std::string::npos)
       << errors;
   EXPECT_EQ(killed, 128 + 9);
@@ -331,18 +311,5 @@ TEST(Pause, PromptsAndReturnsAtEndOfInput) {
   close(saved);
   close(devnull);
   // Off a terminal, clearing writes nothing.
-  EXPECT_EQ(out, "Press any key to continue . . . \n");
-}
-
-TEST(Sgr, RendersTheSevenAttributes) {
-  struct row {
-    std::uint16_t attribute;
-    const char* escape;
-  };
-  const row rows[] = {
-      {0x6E, "\x1b[0;93;43m"}, {0x09, "\x1b[0;94;40m"}, {0x0C, "\x1b[0;91;40m"},
-      {0x0A, "\x1b[0;92;40m"}, {0x0B, "\x1b[0;96;40m"}, {0x0D, "\x1b[0;95;40m"},
-      {0x5D, "\x1b[0;95;45m"}, {0x00, "\x1b[0;30;40m"}, {0xFF, "\x1b[0;97;107m"},
-  };
-  for (const row& r : rows) EXPECT_EQ(sgr(r.attribute), r.escape) << std::hex << r.attribute;
+  EXPECT_EQ(out, tooltext::prompt + "\n");
 }

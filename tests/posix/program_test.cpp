@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/interp-posix.h"
+#include "cmd/interp-posix.h"
 #include "support/support.h"
 
 using namespace testsupport;

@@ -1,6 +1,8 @@
-// QuorvelGBA tests - the POSIX terminal: whole key presses, and which escapes are written.
+// QuorvelGBA tests - the POSIX terminal: whole key presses, the colour escapes, and which
+// escapes are written.
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -8,7 +10,6 @@
 
 #include "console/colors.h"
 #include "console/console.h"
-#include "console/interp-posix.h"
 #include "console/terminal-posix.h"
 #include "support/support.h"
 
@@ -49,6 +50,19 @@ TEST(KeyPrompt, OneKeyPressAnswersOnePrompt) {
   }
 }
 
+TEST(Sgr, RendersTheSevenAttributes) {
+  struct row {
+    std::uint16_t attribute;
+    const char* escape;
+  };
+  const row rows[] = {
+      {0x6E, "\x1b[0;93;43m"}, {0x09, "\x1b[0;94;40m"}, {0x0C, "\x1b[0;91;40m"},
+      {0x0A, "\x1b[0;92;40m"}, {0x0B, "\x1b[0;96;40m"}, {0x0D, "\x1b[0;95;40m"},
+      {0x5D, "\x1b[0;95;45m"}, {0x00, "\x1b[0;30;40m"}, {0xFF, "\x1b[0;97;107m"},
+  };
+  for (const row& r : rows) EXPECT_EQ(sgr(r.attribute), r.escape) << std::hex << r.attribute;
+}
+
 // What a title, a colour and a clearing write on a terminal, by TERM and NO_COLOR.
 TEST(Escapes, FollowTermAndNoColor) {
   struct row {
@@ -74,7 +88,7 @@ TEST(Escapes, FollowTermAndNoColor) {
     r.term ? setenv("TERM", r.term, 1) : unsetenv("TERM");
     r.nocolor ? setenv("NO_COLOR", r.nocolor, 1) : unsetenv("NO_COLOR");
     ptystream screen(STDOUT_FILENO);
-    decideescapes();
+    decideterminal();
     settitle("T");
     setcolor(stagecolor);
     clearconsole("cls");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gbarun.h"
+#include "support/messages.h"
 #include "support/support.h"
 #include "toolchaintest.h"
 
@@ -105,21 +106,20 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, BuildFailure,
     ::testing::Values(
         failcase{"syntaxerror",
-                 {"main.c:4:", "error: expected expression", "Errors were found. The list is above.",
-                  "The main.o file doesn't exist. Failed to make the main.elf file.",
-                  "The main.elf file doesn't exist. Failed to make the main.elf file."},
+                 {"main.c:4:", "error: expected expression", tooltext::sourceerrors,
+                  tooltext::noobject, tooltext::noelf},
                  false},
         failcase{"undefined",
-                 {"No errors were found. In the process, an .O file was created.",
+                 {tooltext::compiled,
                   "undefined reference to `missingfunction'",
-                  "There are problems with main.o. Please fix your source code.",
-                  "The main.elf file doesn't exist. Failed to make the main.elf file."},
+                  tooltext::objecterrors,
+                  tooltext::noelf},
                  true},
         failcase{"toolarge",
-                 {"No errors were found. In the process, an .O file was created.",
+                 {tooltext::compiled,
                   "The program does not fit in memory", "region `ewram' overflowed by",
-                  "There are problems with main.o. Please fix your source code.",
-                  "The main.elf file doesn't exist. Failed to make the main.elf file."},
+                  tooltext::objecterrors,
+                  tooltext::noelf},
                  true}),
     [](const ::testing::TestParamInfo<failcase>& info) { return std::string(info.param.fixture); });
 
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Example, HelloBuildsAndShowsItsGreeting) {
   fs::path dir = projectcopy(QUORVELGBA_EXAMPLE_HELLO);
   std::string out = runtool(dir);
-  EXPECT_TRUE(inorder(out, {"ROM Built! \x02"})) << out;
+  EXPECT_TRUE(inorder(out, {tooltext::imaged})) << out;
   auto gba = boot(dir / "main.gba", bootmode::multiboot);
   if (!gba->ok()) {
     return;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "logo.h"
+#include "support/messages.h"
 #include "support/support.h"
 
 namespace toolchaintest {
@@ -116,8 +117,8 @@ void expectvalidheader(const std::vector<unsigned char>& image) {
 fs::path buildok(const std::string& name) {
   fs::path dir = fixture(name);
   std::string out = runtool(dir);
-  EXPECT_TRUE(inorder(out, {"No errors were found. In the process, an .O file was created.",
-                            "ELF Built! \x02", "ROM Built! \x02"}));
+  EXPECT_TRUE(inorder(out, {tooltext::compiled,
+                            tooltext::linked, tooltext::imaged}));
   EXPECT_EQ(out.find("Please fix"), std::string::npos) << out;
   fs::path image = dir / "main.gba";
   EXPECT_TRUE(fs::exists(image)) << out;

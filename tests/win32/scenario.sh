@@ -79,7 +79,7 @@ case $SCENARIO in
     status=1
     expect=("The main.c file doesn't exist. Compilation failed."
             "The main.o file doesn't exist. Failed to make the main.elf file."
-            "The main.elf file doesn't exist. Failed to make the main.elf file.")
+            "The main.elf file doesn't exist. Failed to make the main.gba file.")
     ;;
   broken)
     status=1

@@ -1,21 +1,19 @@
-// QuorvelGBA console - the POSIX terminal's escapes, and how a signal ends the run.
-#include "console/terminal-posix.h"
+// QuorvelGBA console - signals: passed on to a running command, or ending the run.
+#include "console/signals-posix.h"
 
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
+
+#include "console/terminal-posix.h"
 
 namespace {
 
-// The only state of the process kept here, because a signal handler must reach it. Each
+// What a signal handler must reach, which is why it is kept in the process. Each
 // field is written before the handlers are installed, or is a sig_atomic_t.
 struct terminalstate {
-  bool decided = false;
-  escapes allowed = escapes::none;
   bool hasmode = false;  // stdin is a terminal and `mode` is its mode at start
   termios mode{};
 };
@@ -52,25 +50,6 @@ void ontrapped(int sig) {
 
 }  // namespace
 
-void decideescapes() {
-  const char* term = std::getenv("TERM");
-  const char* nocolor = std::getenv("NO_COLOR");
-  if (isatty(STDOUT_FILENO) != 1 || term == nullptr || *term == '\0' ||
-      std::strcmp(term, "dumb") == 0) {
-    state.allowed = escapes::none;
-  } else if (nocolor != nullptr && *nocolor != '\0') {
-    state.allowed = escapes::nocolour;
-  } else {
-    state.allowed = escapes::all;
-  }
-  state.decided = true;
-}
-
-escapes terminalescapes() {
-  if (!state.decided) decideescapes();
-  return state.allowed;
-}
-
 void trapsignals() {
   // A parent that ignores SIGCHLD (or sets SA_NOCLDWAIT) would have the children reaped
   // behind waitpid's back, and every command would seem to fail.
@@ -79,7 +58,8 @@ void trapsignals() {
   sigaddset(&unblock, SIGCHLD);
   sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
 
-  if (!state.decided) decideescapes();
+  // What the terminal gets is known before a handler may need it.
+  terminalescapes();
   state.hasmode = isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &state.mode) == 0;
 
   struct sigaction trap {};
@@ -115,12 +95,7 @@ void endbysignal(int sig) {
   if (state.hasmode && tcgetpgrp(STDIN_FILENO) == getpgrp()) {
     tcsetattr(STDIN_FILENO, TCSANOW, &state.mode);
   }
-  if (state.allowed == escapes::all) {
-    static const char reset[] = "\x1b[0m";
-    if (write(STDOUT_FILENO, reset, sizeof reset - 1) < 0) {
-      // Nothing to do about it: the run is ending.
-    }
-  }
+  resetcolours();
   setdefault(sig);
   // Inside the handler the signal is blocked: raised, it is delivered once let in.
   raise(sig);

@@ -1,0 +1,17 @@
+// QuorvelGBA project - the two things a run settles before it builds: where the toolchain
+// is, and that this project folder is its own for the run.
+//
+// Each platform has one file per job: toolchain-posix.cpp / toolchain-win32.cpp find the
+// toolchain, folderlock-posix.cpp / folderlock-win32.cpp hold the folder.
+#pragma once
+
+/// Finds the toolchain the stage commands name by drive paths, from where the running
+/// program is installed; `argv0` is the name it was started by (may be null), for systems
+/// that cannot tell otherwise. Returns false, having said why on standard error, when it
+/// cannot be found: then no command may run.
+bool findtoolchain(const char* argv0);
+
+/// Holds the current folder for this run until the process ends, so that two runs in one
+/// folder never delete each other's files. While another run holds it, says so on
+/// standard error in one line and waits until it is free.
+void lockfolder();
