@@ -8,7 +8,10 @@
 //   "tonc.h is in ../include: copy it beside main.c"    when it is near the including file;
 //   "tonc.h belongs to a library this toolchain does not have"   for a well-known GBA
 //                                                        library's header;
-// and nothing for any other header. "Near" is, in this order, and the first folder holding
+// and nothing for any other header. An angled include does not look beside the including
+// file, so for one the line also says to write it in quotes ("... copy it beside main.c and
+// write #include "tonc.h"", or "gfx.h is beside main.c: write #include "gfx.h"" when it is
+// already there). "Near" is, in this order, and the first folder holding
 // the header decides: include/ and inc/ inside the including file's folder, that folder's
 // other subfolders, its parent, include/ and inc/ in the parent, then each sibling folder
 // and include/ inside it (folders in name order; names compared without case, as on
@@ -36,7 +39,13 @@ extern cpp_reader* parse_in __attribute__((weak));
 
 namespace {
 
+typedef void (*includecallback)(cpp_reader*, location_t, const unsigned char*, const char*,
+                                int, const cpp_token**);
+
+includecallback nextinclude;
 missing_header_cb nextmissing;
+// Whether the #include being processed names its file in angle brackets.
+bool angled;
 // The line to print if the compile stops on a fatal error: the last missing header's.
 std::string hint;
 
@@ -157,6 +166,14 @@ void printhint() {
   }
 }
 
+void oninclude(cpp_reader* reader, location_t where, const unsigned char* directive,
+               const char* name, int angle, const cpp_token** comments) {
+  angled = angle != 0;
+  if (nextinclude) {
+    nextinclude(reader, where, directive, name, angle, comments);
+  }
+}
+
 const char* missingheader(cpp_reader* reader, const char* header, cpp_dir** dir) {
   if (nextmissing) {
     if (const char* found = nextmissing(reader, header, dir)) {
@@ -191,9 +208,15 @@ const char* missingheader(cpp_reader* reader, const char* header, cpp_dir** dir)
   size_t slash = includer.rfind('/');
   std::string home = slash == std::string::npos ? "" : includer.substr(0, slash + 1);
   std::string file = slash == std::string::npos ? includer : includer.substr(slash + 1);
+  // An angled include does not look in the including file's folder: the header is found
+  // there only when included in quotes.
+  std::string quoted = std::string(" and write #include \"") + header + "\"";
   std::string folder = nearfolder(home, parts);
-  if (!folder.empty()) {
-    hint = std::string(header) + " is in " + folder + ": copy it beside " + file;
+  if (angled && holds(home, parts)) {
+    hint = std::string(header) + " is beside " + file + ": write #include \"" + header + "\"";
+  } else if (!folder.empty()) {
+    hint = std::string(header) + " is in " + folder + ": copy it beside " + file +
+           (angled ? quoted : "");
   } else if (librarysheader(parts.back())) {
     hint = std::string(header) + " belongs to a library this toolchain does not have";
   } else {
@@ -209,7 +232,9 @@ void registerincludehints(const char*) {
     return;
   }
   cpp_callbacks* callbacks = cpp_get_callbacks(parse_in);
+  nextinclude = callbacks->include;
   nextmissing = callbacks->missing_header;
+  callbacks->include = oninclude;
   callbacks->missing_header = missingheader;
   // GCC exits straight after a fatal error's "compilation terminated.".
   atexit(printhint);
