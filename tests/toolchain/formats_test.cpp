@@ -219,7 +219,8 @@ TEST(PluginFormats, EveryFormatPrintsAsWithTheFullFormatter) {
         " longlong -1234567890123 123456789abc 18446742839141661493|\n",
         " star     42|3    |abc     |0007|\n", " pointer 0x2000010 0|\n",
         " truncated 1234567|11\n", " pair cut <10|7\n", " floats 0.500000 3|\n",
-        " 1.50e+00 0.5 3|14\n", " scan 2 12 abc|\n", " scan float 1 25|\n"}) {
+        " 1.50e+00 0.5 3|14\n", " scan 2 12 abc|\n", " scan positional 2 6 5|\n",
+        " scan long long 1 123456789012 14|\n", " scan float 1 25|\n"}) {
     EXPECT_NE(with.find(line), std::string::npos) << line << "\n" << with;
   }
 }
