@@ -57,7 +57,7 @@ const char* const declarations =
     "static inline void put(void *to, const void *from, unsigned n) { memcpy(to, from, n); }\n";
 
 // A store with mnemonic `m` whose base register is not the stack pointer; word moves.
-#define STORE(m) "\t" m "\t[^\n]*\\[(r[0-9]+|ip|lr)[],]"
+#define STORE(m) "\t" m "\t[^\n]*\\[(r[0-9]+|ip|lr)[\\],]"
 #define WORDMOVES "\t(ldm|stm)[a-z]*\t"
 
 struct copycase {
@@ -139,6 +139,24 @@ TEST(PluginCopies, HardwareMemoryIsCopiedWithTheWidthsItTakes) {
   }
   // Without the part GCC expands or folds most of the calls its own way.
   EXPECT_GT(differ, n / 2);
+}
+
+// A loop that GCC itself turns into memset or memcpy: the volatile part keeps a loop over
+// hardware memory a loop; without it, the memset that GCC makes of one to save RAM is a call
+// of the library's routine as well.
+TEST(PluginCopies, LoopsThatGccMakesCopiesOfFollowTheSameRules) {
+  const std::string source =
+      "typedef unsigned char u8;\n"
+      "void clear(void) { for (int i = 0; i < 64; i++) ((u8 *)0x0E000000)[i] = 0; }\n";
+  const std::string volatileoff = "-fplugin-arg-gbaplugin-disable=volatile";
+  std::string kept = function(assembly(source, {"-O3"}), "clear");
+  std::string called = function(assembly(source, {"-O3", volatileoff}), "clear");
+  std::string gccs = function(
+      assembly(source, {"-O3", volatileoff, "-fplugin-arg-gbaplugin-disable=copies"}), "clear");
+  EXPECT_EQ(copyroutines(kept), std::vector<std::string>{}) << kept;
+  EXPECT_TRUE(std::regex_search(kept, std::regex(STORE("strb")))) << kept;
+  EXPECT_EQ(copyroutines(called), std::vector<std::string>{"__gba_memset"}) << called;
+  EXPECT_EQ(copyroutines(gccs), std::vector<std::string>{"memset"}) << gccs;
 }
 
 // Copies of plain memory, and code that copies nothing, compile as without the part.
