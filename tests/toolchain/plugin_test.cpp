@@ -294,14 +294,16 @@ TEST(PluginOptions, DisableAPartOrHearOfEveryChange) {
       "  p = (unsigned short *)0x7000000 + 4; *p = 3;\n"             // 10
       "  return code();\n"
       "}\n";
+  // The wait loop's load is volatile by the loops part already, when that part is on.
   const std::string volatilenotes[] = {
       "main.c:5:32: note: store to 0x06000000 treated as volatile",
       "main.c:6:32: note: store to 0x06000000 treated as volatile",
       "main.c:7:12: note: load from 0x04000130 treated as volatile",
       "main.c:8:32: note: store to 0x04000000 treated as volatile and as a memory barrier",
       "main.c:10:43: note: store to 0x07000008 treated as volatile"};
-  const std::string loopnotes[] = {"main.c:7:9: note: empty loop kept as a delay",
-                                   "main.c:9:3: note: empty loop kept as a delay"};
+  const std::string loopnotes[] = {
+      "main.c:7:10: note: loop kept as a wait: it reads memory each time round",
+      "main.c:9:21: note: loop kept as a delay: it runs all its iterations"};
   const std::string sectionnote =
       "main.c:2:40: note: 'table' placed in section '.iwram_data', as '.iwram' holds code";
   const std::string includenote = "main.c:1: note: 'GFX\\Logo.h' found as 'gfx/logo.h'";
@@ -316,12 +318,12 @@ TEST(PluginOptions, DisableAPartOrHearOfEveryChange) {
       {"", true, {}, {}, true},
       {"-fplugin-arg-gbaplugin-verbose", true,
        {includenote, sectionnote, loopnotes[0], loopnotes[1], volatilenotes[0], volatilenotes[1],
-        volatilenotes[2], volatilenotes[3], volatilenotes[4]},
-       {}, true},
+        volatilenotes[3], volatilenotes[4]},
+       {volatilenotes[2]}, true},
       {"-fplugin-arg-gbaplugin-verbose -fplugin-arg-gbaplugin-disable=volatile", true,
        {loopnotes[0], loopnotes[1]}, {"treated as volatile"}, false},
       {"-fplugin-arg-gbaplugin-disable=loops -fplugin-arg-gbaplugin-verbose", true,
-       {volatilenotes[0], volatilenotes[4]}, {"empty loop"}, false},
+       {volatilenotes[0], volatilenotes[2], volatilenotes[4]}, {"loop kept"}, false},
       {"-fplugin-arg-gbaplugin-verbose -fplugin-arg-gbaplugin-disable=printf", true,
        {includenote, sectionnote, loopnotes[1], volatilenotes[4]}, {}, true},
       {"-fplugin-arg-gbaplugin-disable=sections", false,

@@ -61,7 +61,12 @@ private:
 /// stores after the memory writes before them.
 void registerhardwarepass(const char* pluginname);
 
-/// Registers the callback that keeps loops with empty bodies, as delays and waits.
+/// Marks every level of the memory reference `ref` volatile, down to its base, as the
+/// front end marks an access through a pointer to volatile; a variable at its base stays
+/// as it is. Returns whether `ref` was not volatile.
+bool makevolatile(tree ref);
+
+/// Registers the pass that keeps delay loops and makes wait loops re-read memory.
 void registerdelayloops(const char* pluginname);
 
 /// Registers the callback that moves variables out of the code sections .iwram and .ewram

@@ -206,13 +206,13 @@ private:
   }
 };
 
-// Marks every level of a reference volatile, down to its base, as the front end marks
-// an access through a pointer to volatile.
+}  // namespace
+
 bool makevolatile(tree ref) {
   if (TREE_THIS_VOLATILE(ref)) {
     return false;
   }
-  for (tree t = ref;; t = TREE_OPERAND(t, 0)) {
+  for (tree t = ref; !DECL_P(t); t = TREE_OPERAND(t, 0)) {
     TREE_THIS_VOLATILE(t) = 1;
     TREE_SIDE_EFFECTS(t) = 1;
     if (!handled_component_p(t)) {
@@ -221,6 +221,8 @@ bool makevolatile(tree ref) {
   }
   return true;
 }
+
+namespace {
 
 // asm volatile ("" ::: "memory"): what a device driver puts around a register write.
 gasm* makebarrier() {

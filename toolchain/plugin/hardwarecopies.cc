@@ -29,6 +29,8 @@
 // folds them; and after GCC's last optimisation, for everything: by then the sizes and
 // alignments GCC will expand with are known, and so are the copies that inlining, constant
 // propagation and GCC's own rewriting of loops and struct copies made on the way.
+#include <memory>
+
 #include "gcc-plugin.h"
 #include "tree.h"
 #include "tree-pass.h"
@@ -202,13 +204,30 @@ bool foldedcopy(tree ref) {
          TYPE_REF_CAN_ALIAS_ALL(TREE_TYPE(TREE_OPERAND(ref, 1)));
 }
 
+// hardware.cc's data flow for one function, worked out when a copy first asks: most
+// functions have none.
+class lazypointers {
+public:
+  explicit lazypointers(function* fn) : fn(fn) {}
+  const hardwarepointers& get() {
+    if (!flow) {
+      flow.reset(new hardwarepointers(fn));
+    }
+    return *flow;
+  }
+
+private:
+  function* fn;
+  std::unique_ptr<hardwarepointers> flow;
+};
+
 // What `where` says of the pointer value or memory reference `t` (`ref`): the hardware
 // memory it reaches, or other.
-memory pointermemory(const hardwarepointers& where, tree t) {
-  return where.reaches(t) ? pointerkind(t) : other;
+memory pointermemory(lazypointers& where, tree t) {
+  return where.get().reaches(t) ? pointerkind(t) : other;
 }
-memory refmemory(const hardwarepointers& where, tree t) {
-  return where.holds(t) ? refkind(t) : other;
+memory refmemory(lazypointers& where, tree t) {
+  return where.get().holds(t) ? refkind(t) : other;
 }
 
 // Replaces `stmt`, an assignment that copies or clears memory, with a call of the library
@@ -217,7 +236,7 @@ memory refmemory(const hardwarepointers& where, tree t) {
 // - a load or store that GCC made of a memcpy or memmove of a few bytes, through a
 //   temporary in memory.
 // Returns whether it did.
-bool makecall(gimple_stmt_iterator* gsi, gassign* stmt, const hardwarepointers& where,
+bool makecall(gimple_stmt_iterator* gsi, gassign* stmt, lazypointers& where,
               bool late) {
   tree lhs = gimple_assign_lhs(stmt);
   tree rhs = gimple_assign_rhs1(stmt);
@@ -306,7 +325,7 @@ bool keepcall(gcall* call, const test& memoryof, bool late) {
 // of the library's routines where they need to be. Returns whether anything changed, and
 // sets `purged` when edges of the control flow graph went.
 bool keepcopies(function* fn, bool late, bool* purged) {
-  hardwarepointers where(fn);
+  lazypointers where(fn);
   auto memoryof = [&](tree value) { return pointermemory(where, value); };
   bool changed = false;
   basic_block bb;
