@@ -3,18 +3,37 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
+#include "cmd/wildmatch.h"
 #include "console/colors.h"
 #include "console/console.h"
 
 namespace {
 
+// Windows opens MAIN.C or Main.c when main.c is asked for, and sources from DOS-era
+// archives come named so. Where the file system tells case apart, the name the stage
+// asks for is looked up as Windows would: exactly as given if that exists, else the one
+// name of the folder that differs from it only in case. With two or more such names
+// Windows would never have held both; the first is taken, so that the compiler's own
+// message naming them all is what the diagnosis points to.
+std::string windowsname(const char* name) {
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(name, ec))) return name;
+  for (const auto& entry : std::filesystem::directory_iterator(".", ec)) {
+    std::string candidate = entry.path().filename().string();
+    if (samename(candidate, name)) return candidate;
+  }
+  return name;
+}
+
 // Opening the input is the whole test; nothing is read. Some C libraries open a directory
 // for reading, so a directory of that name counts as missing, as it does where the open
 // itself refuses directories.
-std::FILE* openprobe(const char* name) {
-  std::FILE* probe = std::fopen(name, "rb");
+std::FILE* openprobe(const char* asked) {
+  std::string name = windowsname(asked);
+  std::FILE* probe = std::fopen(name.c_str(), "rb");
   std::error_code ignored;
   if (probe != nullptr && std::filesystem::is_directory(name, ignored)) {
     std::fclose(probe);

@@ -207,6 +207,31 @@ std::vector<runcase> runcases() {
        stalecleanup() + opening() + compiling + nosource + linking + noobject + imaging + noelf +
            closing(),
        1},
+      // Windows opens MAIN.C or Main.c for main.c; so does the probe, here where case counts:
+      // the folder is cleaned up and a failed compile points at the compiler's list.
+      {"uppercasesource",
+       {{"MAIN.C", kind::file}},
+       {{{compile, fails}, {link, fails}, {image, fails}, {fixup, fails}}},
+       cleaned + compiling + sourceerrors + linking + noobject + imaging + noelf + closing(),
+       1},
+      {"mixedcasesource",
+       {{"Main.c", kind::file}},
+       {{{compile, makesobject}, {link, makeself}, {image, makesrom}, {fixup, {0}}}},
+       cleaned + compiling + compiled + linking + linked + imaging + imaged + closing(),
+       0},
+      // Two case variants: the compiler names both, and the diagnosis points at it.
+      {"twocasevariants",
+       {{"MAIN.C", kind::file}, {"Main.c", kind::file}},
+       {{{compile, fails}, {link, fails}, {image, fails}, {fixup, fails}}},
+       cleaned + compiling + sourceerrors + linking + noobject + imaging + noelf + closing(),
+       1},
+      // A name that only resembles the source is none.
+      {"othersource",
+       {{"main.cc", kind::file}, {"MAIN.C.bak", kind::file}},
+       {{{compile, fails}, {link, fails}, {image, fails}, {fixup, fails}}},
+       stalecleanup() + opening() + compiling + nosource + linking + noobject + imaging + noelf +
+           closing(),
+       1},
       // Whether to clean up is the compile stage's own test: a directory is no source.
       {"sourceisdirectory",
        {{"main.c", kind::directory}},

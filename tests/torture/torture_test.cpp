@@ -1,0 +1,439 @@
+// QuorvelGBA tests - GCC's c-torture "execute" suite through the GBA toolchain: each test
+// that applies to the GBA compiles at the tool's flags to the same object with the compiler
+// plugin as without it, but for the listed functions that the plugin is there to change;
+// each runs in mGBA to the same end both ways (a program from identical objects runs
+// once), and that end is a pass.
+//
+// What applies: a test's own directives, read as GCC's scripts read them for an
+// arm-none-eabi target (directives.cpp says what the GBA offers), and beyondthegba below.
+//
+// QUORVELGBA_TORTURE_LIST=1 prints every function that differs as a row for the list below
+// (ctest -L torture -V shows them), to bring the list up to date after a change to the
+// plugin's rules.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <set>
+
+#include "directives.h"
+#include "objectdiff.h"
+#include "support/support.h"
+#include "toolchaintest.h"
+
+namespace {
+
+using namespace testsupport;
+using namespace toolchaintest;
+using torture::plan;
+
+// The suite's "execute" folder, unpacked from Debian's gcc-12-source by the build.
+const fs::path suite = QUORVELGBA_TORTURE_SUITE;
+const fs::path harness = QUORVELGBA_TORTURE_HARNESS;
+
+// The tests run as this many ctest tests, each every shards-th source, side by side.
+constexpr int shards = 8;
+// A torture program that has not ended after 10 seconds of GBA time has hung.
+constexpr unsigned framelimit = 600;
+
+// A function whose code the plugin changes, in the test source that has it, and why.
+struct exception {
+  const char* test;
+  const char* function;
+  const char* why;
+  const char* where = "";  // where the loop comes from, when not written in the function
+};
+// The plugin keeps an empty loop that has no effect (a delay, as GCC 3.2 kept it) and
+// re-reads what a loop that only reads memory waits on; today it also keeps a loop whose
+// work is all in its header as if it were a delay.
+const char* const delay = "an empty loop with no effect: kept as a delay";
+const char* const wait = "an empty loop that only reads memory: a wait, re-reading it each pass";
+const char* const work =
+    "an empty-body loop that does work (stores, or a count used after it): kept as a delay";
+const char* const clones = "the names of the clones of the functions with such a loop";
+const std::vector<exception> exceptions = {
+    {"20000412-4.c", "f", delay},
+    {"20000412-4.c", "main", delay, "f's, inlined"},
+    {"20050502-2.c", "main", work, "foo's and bar's, inlined"},
+    {"20090113-3.c", "<data>", clones},
+    {"20090113-3.c", "foobar.constprop.0.isra.0", work, "in the for header's calls"},
+    {"20090113-3.c", "foobar.isra.0", work, "in the for header's calls"},
+    {"20090113-3.c", "main", work, "foobar's, inlined"},
+    {"20150611-1.c", "main", wait},
+    {"20180921-1.c", "aw", wait, "an endless one"},
+    {"920501-6.c", "plist", work, "sqrtllu's, inlined"},
+    {"920501-6.c", "sqrtllu", work},
+    {"920731-1.c", "f", work},
+    {"920731-1.c", "main", work, "f's, inlined"},
+    {"960909-1.c", "f", work, "ffs's, inlined"},
+    {"961017-1.c", "main", delay},
+    {"980602-1.c", "main", work},
+    {"990128-1.c", "main", work, "look's, inlined"},
+    {"990128-1.c", "sub", work, "look's, inlined"},
+    {"990525-1.c", "die", work},
+    {"990525-1.c", "main", work, "die's, inlined"},
+    {"builtins/memcpy-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
+    {"builtins/memcpy-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
+    {"builtins/memmove-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
+    {"builtins/memmove-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
+    {"builtins/mempcpy-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
+    {"builtins/mempcpy-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
+    {"builtins/memset-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
+    {"builtins/memset-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
+    {"builtins/pr23484-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
+    {"builtins/pr23484-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
+    {"builtins/pr93262-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
+    {"builtins/pr93262-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
+    {"builtins/snprintf-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
+    {"builtins/snprintf-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
+    {"builtins/sprintf-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
+    {"builtins/sprintf-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
+    {"builtins/stpcpy-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
+    {"builtins/stpcpy-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
+    {"builtins/stpncpy-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
+    {"builtins/stpncpy-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
+    {"builtins/strcat-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
+    {"builtins/strcat-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
+    {"builtins/strcat-lib.c", "strcat", work, "copying up to the terminating zero"},
+    {"builtins/strcpy-2-lib.c", "strcpy", work, "copying up to the terminating zero"},
+    {"builtins/strcpy-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
+    {"builtins/strcpy-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
+    {"builtins/strcpy-lib.c", "strcpy", work, "copying up to the terminating zero"},
+    {"builtins/strncat-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
+    {"builtins/strncat-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
+    {"builtins/strncpy-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
+    {"builtins/strncpy-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
+    {"builtins/vsnprintf-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
+    {"builtins/vsnprintf-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
+    {"builtins/vsprintf-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
+    {"builtins/vsprintf-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
+    {"pr104814.c", "main", delay},
+    {"pr20601-1.c", "<data>", clones},
+    {"pr20601-1.c", "bar.constprop.0", work},
+    {"pr20601-1.c", "bar.constprop.0.isra.0", work},
+    {"pr36691.c", "func_1", work},
+    {"pr36691.c", "main", work, "func_1's, inlined"},
+    {"pr57860.c", "foo", work},
+    {"pr58431.c", "main", work},
+    {"pr59221.c", "main", work},
+    {"pr62151.c", "fn1", work},
+    {"pr64682.c", "main", work},
+    {"pr68185.c", "main", wait},
+    {"pr68624.c", "main", work, "fn1's, inlined"},
+    {"pr71335.c", "main", work},
+    {"pr71550.c", "main", delay},
+    {"pr83298.c", "main", work},
+    {"pr97421-1.c", "f", work},
+    {"pr97695.c", "j", wait, "i's, inlined"},
+};
+
+// The list's row for `function` of `source`, as it is written above; "?" for the reason of
+// a function not listed.
+std::string row(const std::string& source, const std::string& function, const exception* e) {
+  std::string why = "?";
+  for (const auto& [text, name] : {std::pair{delay, "delay"}, std::pair{wait, "wait"},
+                                   std::pair{work, "work"}, std::pair{clones, "clones"}}) {
+    if (e != nullptr && e->why == text) why = name;
+  }
+  std::string out = "{\"" + source + "\", \"" + function + "\", " + why;
+  if (e != nullptr && *e->where != '\0') out += ", \"" + std::string(e->where) + "\"";
+  return out + "},";
+}
+
+// Tests that need more than the GBA has, beyond what their directives say.
+const std::map<std::string, const char*> beyondthegba = {
+    {"pr60822.c", "a 1.7 MB variable: more than the 256 KiB of EWRAM"},
+};
+
+// What GCC's scripts for the folders ieee/ and builtins/ add for an ARM EABI target
+// without signals: for every test of the folder, and for some (their .x files).
+const std::vector<std::string> ieeeoptions = {"-fno-inline", "-DSIGNAL_SUPPRESS"};
+const std::vector<std::string> builtinsoptions = {
+    "-fno-tree-dse", "-fno-tree-loop-distribute-patterns", "-fno-tracer", "-fno-ipa-ra",
+    "-fno-inline-functions"};
+const std::map<std::string, std::vector<std::string>> fileoptions = {
+    {"ieee/compare-fp-3.c", {"-fno-trapping-math"}},
+    {"ieee/compare-fp-4.c", {"-fno-trapping-math"}},
+    {"ieee/fp-cmp-7.c", {"-fno-trapping-math"}},
+    {"ieee/pr38016.c", {"-fno-ivopts", "-fno-gcse"}},
+    {"builtins/abs-1.c", {"-fno-builtin-abs"}},
+};
+
+// One test of the suite: its sources (by name relative to the suite's folder), compiled
+// one by one and linked together, and what its directives and folder ask for.
+struct testcase {
+  std::string name;
+  std::vector<std::string> sources;
+  plan p;
+  std::vector<std::string> linkflags;
+};
+
+// The names of the C sources in `sub` of the suite, sorted.
+std::vector<std::string> csources(const std::string& sub) {
+  std::set<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(suite / sub, error)) {
+    if (entry.path().extension() == ".c") {
+      names.insert((fs::path(sub) / entry.path().filename()).string());
+    }
+  }
+  return {names.begin(), names.end()};
+}
+
+// Every test: the sources of the folder, each read for its directives (those of ieee/
+// have none); those of ieee/ with that folder's options; those of builtins/, each with
+// its -lib.c file of replacement library functions and the folder's main.
+std::vector<testcase> testcases() {
+  std::vector<testcase> out;
+  for (const std::string& name : csources("")) {
+    out.push_back({name, {name}, torture::readdirectives(readfile(suite / name)), {}});
+  }
+  for (const std::string& name : csources("ieee")) {
+    out.push_back({name, {name}, plan{}, {}});
+    out.back().p.options = ieeeoptions;
+  }
+  for (const std::string& name : csources("builtins")) {
+    std::string lib = name.substr(0, name.size() - 2) + "-lib.c";
+    if (name.size() > 6 && name.compare(name.size() - 6, 6, "-lib.c") == 0) {
+      continue;
+    }
+    // The replacements stand beside the C library's functions of the same names.
+    out.push_back({name, {name, lib, "builtins/lib/main.c"}, plan{},
+                   {"-Wl,--allow-multiple-definition"}});
+    out.back().p.options = builtinsoptions;
+  }
+  for (testcase& t : out) {
+    auto more = fileoptions.find(t.name);
+    if (more != fileoptions.end()) {
+      t.p.options.insert(t.p.options.end(), more->second.begin(), more->second.end());
+    }
+    auto big = beyondthegba.find(t.name);
+    if (big != beyondthegba.end() && t.p.skip.empty()) {
+      t.p.skip = big->second;
+    }
+  }
+  return out;
+}
+
+// What compiling or linking printed, short enough for a failure message.
+std::string shortened(const std::string& text) {
+  return text.size() <= 2000 ? text : text.substr(0, 2000) + "...";
+}
+
+// One build of a test: with the plugin or without it.
+struct build {
+  build(bool withplugin, fs::path folder) : plugin(withplugin), dir(std::move(folder)) {}
+
+  bool plugin;
+  fs::path dir;
+  std::string log;  // what a failed step printed
+  bool compiled = false, linked = false;
+
+  std::vector<std::string> environment() const {
+    return plugin ? cleanenvironment()
+                  : cleanenvironment({"QUORVELGBA_ARM_GCC=" + gccwithoutplugin()});
+  }
+
+  // Runs devkitadv's gcc with `args` in the build's folder; false, keeping what it
+  // printed, if it failed.
+  bool gcc(std::vector<std::string> args) {
+    args.insert(args.begin(), devkit + "/bin/gcc");
+    result r = runpiped(command{args, dir, environment(), true});
+    if (r.status != 0) log += shortened(r.out);
+    return r.status == 0;
+  }
+};
+
+// The tool's compile flags, then -w as in GCC's own runs of the suite, then the test's.
+std::vector<std::string> compileflags(const plan& p, const std::string& kind) {
+  std::vector<std::string> args = {kind, "-O3", "-mthumb-interwork", "-w"};
+  args.insert(args.end(), p.options.begin(), p.options.end());
+  return args;
+}
+
+// How the program of `b` ended in mGBA: "passed", "exit N", "abort", "hangs", ...
+std::string runinmgba(const build& b) {
+  auto table = symbols(b.dir / "main.elf");
+  if (table.count("torture_end") == 0 || table.count("torture_status") == 0) {
+    return "no end marker";
+  }
+  auto gba = boot(b.dir / "main.gba", bootmode::cartridge);
+  if (!gba->ok()) {
+    return "does not boot: " + gba->error();
+  }
+  uint32_t end = table["torture_end"].address, status = table["torture_status"].address;
+  // harness.c's marks of an end; anything else (the garbage boot() filled memory with,
+  // zero once the start-up code has run) while the program runs.
+  const uint32_t ended = 0x456E6421, aborted = 0x41627421;
+  auto over = [&] { return gba->read32(end) == ended || gba->read32(end) == aborted; };
+  for (unsigned frame = 0; frame < framelimit && !over(); ++frame) {
+    gba->frames(1);
+  }
+  if (gba->read32(end) == aborted) {
+    return "abort";
+  }
+  if (gba->read32(end) != ended) {
+    return "hangs";
+  }
+  int32_t code = static_cast<int32_t>(gba->read32(status));
+  return code == 0 ? "passed" : "exit " + std::to_string(code);
+}
+
+// The counts a shard reports.
+struct tally {
+  int applicable = 0, skipped = 0, identical = 0, differing = 0, passed = 0;
+  std::map<std::string, int> skips;  // by reason
+};
+
+// Compiles each source of `t` with both builds (objects 0.o, 1.o, ... in each build's
+// folder); false, with a failure, if any compile failed.
+bool compileboth(const testcase& t, build (&builds)[2]) {
+  for (build& b : builds) {
+    fs::remove_all(b.dir);
+    fs::create_directories(b.dir);
+    for (size_t i = 0; i < t.sources.size(); ++i) {
+      std::vector<std::string> args = compileflags(t.p, "-c");
+      args.insert(args.end(), {(suite / t.sources[i]).string(), "-o", std::to_string(i) + ".o"});
+      if (!b.gcc(args)) {
+        ADD_FAILURE() << t.name << " does not compile " << (b.plugin ? "with" : "without")
+                      << " the plugin:\n" << b.log;
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// The functions of `source` (the `index`th source of `t`) whose code differs between the
+// builds, from their assembly listings.
+std::vector<std::string> differingfunctions(const testcase& t, size_t index, build (&builds)[2]) {
+  std::string listings[2];
+  for (int i = 0; i < 2; ++i) {
+    std::vector<std::string> args = compileflags(t.p, "-S");
+    args.insert(args.end(), {(suite / t.sources[index]).string(), "-o", "listing.s"});
+    EXPECT_TRUE(builds[i].gcc(args)) << t.sources[index] << "\n" << builds[i].log;
+    listings[i] = readfile(builds[i].dir / "listing.s");
+  }
+  return torture::differentfunctions(listings[0], listings[1]);
+}
+
+// Links the objects of `t` in `b` with the harness into main.gba, runs it in mGBA and says
+// how it ended.
+std::string linkandrun(const testcase& t, build& b, const fs::path& harnessobject) {
+  std::vector<std::string> args = {"-o", "main.elf"};
+  for (size_t i = 0; i < t.sources.size(); ++i) {
+    args.push_back(std::to_string(i) + ".o");
+  }
+  args.insert(args.end(), {harnessobject.string(), "-Wl,--wrap=main,--wrap=_exit,--wrap=abort"});
+  args.insert(args.end(), t.linkflags.begin(), t.linkflags.end());
+  if (!b.gcc(args)) {
+    return "does not link:\n" + b.log;
+  }
+  result r = runpiped(command{{devkit + "/bin/objcopy", "-O", "binary", "main.elf", "main.gba"},
+                              b.dir, cleanenvironment(), true});
+  if (r.status != 0) {
+    return "objcopy failed:\n" + r.out;
+  }
+  return runinmgba(b);
+}
+
+class Shard : public ::testing::TestWithParam<int> {};
+
+// The test's two objects agree byte for byte, section by section, but for the functions
+// listed for it; their programs end alike in mGBA, and pass.
+TEST_P(Shard, SameWithAndWithoutPlugin) {
+  std::vector<testcase> all = testcases();
+  ASSERT_FALSE(all.empty()) << "no torture tests in " << suite;
+  const bool listing = std::getenv("QUORVELGBA_TORTURE_LIST") != nullptr;
+  std::map<std::string, std::map<std::string, const exception*>> listed;
+  for (const exception& e : exceptions) {
+    listed[e.test][e.function] = &e;
+  }
+
+  fs::path work = scratchfolder();
+  fs::path harnessobject = work / "harness.o";
+  {
+    build h(true, work);
+    ASSERT_TRUE(h.gcc({"-c", "-O2", harness.string(), "-o", harnessobject.string()})) << h.log;
+  }
+
+  tally tally;
+  for (size_t index = static_cast<size_t>(GetParam()); index < all.size(); index += shards) {
+    const testcase& t = all[index];
+    EXPECT_EQ(t.p.error, "") << t.name;
+    if (!t.p.skip.empty()) {
+      ++tally.skipped;
+      ++tally.skips[t.p.skip];
+      continue;
+    }
+    ++tally.applicable;
+
+    build builds[2] = {build(true, work / "plugin"), build(false, work / "plain")};
+    if (!compileboth(t, builds)) {
+      continue;
+    }
+    bool same = true;
+    for (size_t i = 0; i < t.sources.size(); ++i) {
+      const std::string& source = t.sources[i];
+      std::string object = std::to_string(i) + ".o", error;
+      std::vector<std::string> sections = torture::differentsections(
+          readfile(builds[0].dir / object), readfile(builds[1].dir / object), error);
+      EXPECT_EQ(error, "") << source;
+      const auto& mine = listed[source];
+      if (sections.empty()) {
+        for (const auto& entry : mine) {
+          std::cout << "note: " << source << ": " << entry.first
+                    << " is listed but no longer differs\n";
+        }
+        continue;
+      }
+      same = false;
+      std::string unlisted, names;
+      std::vector<std::string> functions = differingfunctions(t, i, builds);
+      for (const auto& entry : mine) {
+        if (std::find(functions.begin(), functions.end(), entry.first) == functions.end()) {
+          std::cout << "note: " << source << ": " << entry.first
+                    << " is listed but no longer differs\n";
+        }
+      }
+      for (const std::string& function : functions) {
+        auto found = mine.find(function);
+        if (listing) {
+          std::cout << "    " << row(source, function, found == mine.end() ? nullptr : found->second)
+                    << "\n";
+        }
+        if (found == mine.end()) unlisted += " " + function;
+      }
+      for (const std::string& section : sections) names += " " + section;
+      EXPECT_EQ(unlisted, "") << source << ": the plugin changes unlisted functions (sections:"
+                              << names << ")";
+    }
+    ++(same ? tally.identical : tally.differing);
+    if (!t.p.run) {
+      continue;
+    }
+
+    // Identical objects make identical programs, which the emulator runs alike: those run
+    // once.
+    std::string ends[2];
+    ends[0] = linkandrun(t, builds[0], harnessobject);
+    ends[1] = same ? ends[0] : linkandrun(t, builds[1], harnessobject);
+    EXPECT_EQ(ends[0], ends[1]) << t.name << ": with the plugin, then without";
+    EXPECT_EQ(ends[0], "passed") << t.name;
+    tally.passed += ends[0] == "passed";
+  }
+
+  std::cout << "shard " << GetParam() << " of " << shards << ": " << tally.applicable
+            << " applicable, " << tally.skipped << " skipped; " << tally.identical
+            << " identical, " << tally.differing << " differing; " << tally.passed
+            << " passed in mGBA\n";
+  for (const auto& [why, count] : tally.skips) {
+    std::cout << "  skipped " << count << ": " << why << "\n";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Execute, Shard, ::testing::Range(0, shards));
+
+}  // namespace
