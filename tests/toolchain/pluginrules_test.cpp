@@ -210,6 +210,13 @@ const rule rules[] = {
     {"SumIntoAGlobalIsAsPlain",
      "int total;\nvoid f(int n) { int i; for (i = 0; i < n; i++) total += i; }\n", {}, {}, true,
      {}},
+    {"LoopThatMayAbortIsAsPlain",
+     "void abort(void);\nint f(int n) { int i; for (i = 0; i < n; i++) if (i == 7) abort(); "
+     "return 0; }\n",
+     {}, {}, true, {}},
+    {"GlobalsComputedInALoopAreAsPlain",
+     "int x, y;\nvoid f(void) { x = 2; y = x; do { x = y; y = 2 * y; } while (y - x < 20); }\n",
+     {}, {}, true, {}},
     {"LoopThatCallsIsAsPlain",
      "void g(int);\nvoid f(int n) { int i; for (i = 0; i < n; i++) g(i); }\n", {}, {}, true, {}},
     {"LoopWithAsmIsAsPlain",

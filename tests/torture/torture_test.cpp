@@ -45,14 +45,13 @@ struct exception {
   const char* why;
   const char* where = "";  // where the loop comes from, when not written in the function
 };
-// The plugin keeps an empty loop that has no effect (a delay, as GCC 3.2 kept it) and
-// re-reads what a loop that only reads memory waits on; today it also keeps a loop whose
-// work is all in its header as if it were a delay.
-const char* const delay = "an empty loop with no effect: kept as a delay";
-const char* const wait = "an empty loop that only reads memory: a wait, re-reading it each pass";
-const char* const work =
-    "an empty-body loop that does work (stores, or a count used after it): kept as a delay";
-const char* const clones = "the names of the clones of the functions with such a loop";
+// The plugin keeps a loop that has no effect outside itself (a delay, as GCC 3.2 kept it),
+// also one counting in a global, and re-reads what a loop that only reads memory waits on;
+// every other loop is the plain compiler's.
+const char* const delay = "a loop with no effect: kept as a delay";
+const char* const counter = "a loop counting in a global: kept as a delay, the count as before";
+const char* const wait = "a loop that only reads memory: a wait, re-reading it each time round";
+const char* const anchor = "the anchor of the globals a changed function reads";
 // The plugin sends a printf or scanf call whose format needs no floating point to the C
 // library's integer formatter.
 const char* const formatter = "a printf or scanf call whose format needs no floating point: "
@@ -60,107 +59,62 @@ const char* const formatter = "a printf or scanf call whose format needs no floa
 const std::vector<exception> exceptions = {
     {"20000412-4.c", "f", delay},
     {"20000412-4.c", "main", delay, "f's, inlined"},
+    {"20011126-2.c", "main", wait, "test's, while *in is not 'a', inlined"},
     {"20020406-1.c", "DUPFFexgcd", formatter},
     {"20020406-1.c", "main", formatter},
     {"20021120-3.c", "foo", formatter},
     {"20021120-3.c", "main", formatter},
-    {"20050502-2.c", "main", work, "foo's and bar's, inlined"},
     {"20070201-1.c", "foo", formatter},
     {"20070201-1.c", "main", formatter},
-    {"20090113-3.c", "<data>", clones},
-    {"20090113-3.c", "foobar.constprop.0.isra.0", work, "in the for header's calls"},
-    {"20090113-3.c", "foobar.isra.0", work, "in the for header's calls"},
-    {"20090113-3.c", "main", work, "foobar's, inlined"},
     {"20121108-1.c", "main", formatter},
     {"20150611-1.c", "main", wait},
-    {"20180921-1.c", "aw", wait, "an endless one"},
-    {"920501-6.c", "plist", work, "sqrtllu's, inlined"},
-    {"920501-6.c", "sqrtllu", work},
     {"920501-9.c", "main", formatter},
     {"920501-9.c", "print_longlong", formatter},
     {"920726-1.c", "first", formatter},
     {"920726-1.c", "second", formatter},
-    {"920731-1.c", "f", work},
-    {"920731-1.c", "main", work, "f's, inlined"},
+    {"930719-1.c", "main", delay, "f's, while bar is not 1, inlined"},
     {"941014-2.c", "f", formatter},
-    {"960909-1.c", "f", work, "ffs's, inlined"},
     {"961017-1.c", "main", delay},
-    {"980602-1.c", "main", work},
     {"980605-1.c", "f", formatter},
-    {"990128-1.c", "main", work, "look's, inlined"},
-    {"990128-1.c", "sub", work, "look's, inlined"},
-    {"990525-1.c", "die", work},
-    {"990525-1.c", "main", work, "die's, inlined"},
-    {"builtins/memcpy-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
-    {"builtins/memcpy-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
-    {"builtins/memmove-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
-    {"builtins/memmove-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
-    {"builtins/mempcpy-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
-    {"builtins/mempcpy-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
-    {"builtins/memset-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
-    {"builtins/memset-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
-    {"builtins/pr23484-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
-    {"builtins/pr23484-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
+    {"991216-4.c", "main", delay, "bug's, inlined"},
     {"builtins/pr23484-chk.c", "test1", formatter},
-    {"builtins/pr93262-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
-    {"builtins/pr93262-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
-    {"builtins/snprintf-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
-    {"builtins/snprintf-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
     {"builtins/snprintf-chk.c", "test1", formatter},
     {"builtins/snprintf-chk.c", "test2", formatter},
-    {"builtins/sprintf-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
-    {"builtins/sprintf-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
     {"builtins/sprintf-chk.c", "test1", formatter},
     {"builtins/sprintf-chk.c", "test2", formatter},
-    {"builtins/stpcpy-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
-    {"builtins/stpcpy-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
-    {"builtins/stpncpy-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
-    {"builtins/stpncpy-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
-    {"builtins/strcat-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
-    {"builtins/strcat-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
-    {"builtins/strcat-lib.c", "strcat", work, "copying up to the terminating zero"},
-    {"builtins/strcpy-2-lib.c", "strcpy", work, "copying up to the terminating zero"},
-    {"builtins/strcpy-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
-    {"builtins/strcpy-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
-    {"builtins/strcpy-lib.c", "strcpy", work, "copying up to the terminating zero"},
-    {"builtins/strncat-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
-    {"builtins/strncat-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
-    {"builtins/strncpy-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
-    {"builtins/strncpy-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
-    {"builtins/vsnprintf-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
-    {"builtins/vsnprintf-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
     {"builtins/vsnprintf-chk.c", "test1_sub", formatter},
     {"builtins/vsnprintf-chk.c", "test2_sub", formatter},
-    {"builtins/vsprintf-chk-lib.c", "strcat", work, "copying up to the terminating zero"},
-    {"builtins/vsprintf-chk-lib.c", "strcpy", work, "copying up to the terminating zero"},
     {"builtins/vsprintf-chk.c", "test1_sub", formatter},
     {"builtins/vsprintf-chk.c", "test1_sub.constprop.1", formatter},
     {"builtins/vsprintf-chk.c", "test2_sub", formatter},
     {"fprintf-1.c", "main", formatter},
     {"gofast.c", "fail", formatter},
     {"memchr-1.c", "test_narrow", formatter},
+    {"pr103376.c", "<data>", anchor},
+    {"pr103376.c", "main", wait},
+    {"pr104196.c", "main", wait},
     {"pr104814.c", "main", delay},
-    {"pr20601-1.c", "<data>", clones},
-    {"pr20601-1.c", "bar.constprop.0", work},
-    {"pr20601-1.c", "bar.constprop.0.isra.0", work},
-    {"pr36691.c", "func_1", work},
-    {"pr36691.c", "main", work, "func_1's, inlined"},
-    {"pr57860.c", "foo", work},
-    {"pr58431.c", "main", work},
-    {"pr59221.c", "main", work},
-    {"pr62151.c", "fn1", work},
-    {"pr64682.c", "main", work},
+    {"pr36691.c", "func_1", counter},
+    {"pr36691.c", "main", counter, "func_1's, inlined"},
+    {"pr57860.c", "foo", counter},
+    {"pr58431.c", "main", counter},
+    {"pr59221.c", "main", counter},
+    {"pr62151.c", "fn1", counter},
+    {"pr64682.c", "main", counter},
     {"pr68185.c", "main", wait},
-    {"pr68624.c", "main", work, "fn1's, inlined"},
+    {"pr68321.c", "fn1", wait},
+    {"pr68321.c", "main", wait, "fn1's, inlined"},
+    {"pr68624.c", "main", counter, "fn1's, inlined"},
     {"pr69691.c", "foo", formatter},
-    {"pr71335.c", "main", work},
-    {"pr71550.c", "main", delay},
+    {"pr71335.c", "main", wait},
+    {"pr71550.c", "main", formatter},
+    {"pr77766.c", "main", wait},
     {"pr78586.c", "foo", formatter},
     {"pr78622.c", "foo", formatter},
     {"pr79286.c", "main", formatter},
     {"pr79327.c", "main", formatter},
-    {"pr83298.c", "main", work},
-    {"pr97421-1.c", "f", work},
+    {"pr83298.c", "main", counter},
+    {"pr97421-1.c", "f", counter},
     {"pr97695.c", "j", wait, "i's, inlined"},
     {"printf-1.c", "main", formatter},
     {"return-addr.c", "main", formatter},
@@ -189,8 +143,8 @@ const std::vector<exception> exceptions = {
 // a function not listed.
 std::string row(const std::string& source, const std::string& function, const exception* e) {
   std::string why = "?";
-  for (const auto& [text, name] : {std::pair{delay, "delay"}, std::pair{wait, "wait"},
-                                   std::pair{work, "work"}, std::pair{clones, "clones"}}) {
+  for (const auto& [text, name] : {std::pair{delay, "delay"}, std::pair{counter, "counter"},
+                                   std::pair{wait, "wait"}, std::pair{anchor, "anchor"}}) {
     if (e != nullptr && e->why == text) why = name;
   }
   std::string out = "{\"" + source + "\", \"" + function + "\", " + why;

@@ -5,9 +5,10 @@
 // c = c + 2; on a dead local), and wait in loops for a flag that an interrupt handler sets
 // (while (!vblankflag);). GCC 3.2 kept such loops; GCC 12 deletes a delay and reads the
 // flag once. Each loop of a function, as written and before any optimisation, is one of:
-// - a delay: it stores to no memory but its own counter (a variable its exit condition
-//   reads, which may be a global), reads no other memory, calls nothing, touches nothing
-//   volatile, and no value it computes is used after it. It keeps all its iterations: an
+// - a delay: it stores to no memory but its own counter (a variable, maybe a global, that
+//   its exit condition reads and that it steps by a constant), reads no other memory,
+//   calls nothing, touches nothing volatile, leaves to one place only (not also to an
+//   abort()), and no value it computes is used after it. It keeps all its iterations: an
 //   empty volatile asm runs in each, with no operands and no clobbers, so nothing around
 //   the loop is reloaded or kept in memory for it, and its dead arithmetic may still go;
 // - a wait: as a delay, except that it also reads memory. Its loads become volatile, so
@@ -189,11 +190,43 @@ hash_set<tree> conditionvariables(const cycle& c) {
   return variables;
 }
 
+// Whether the value `value` is the variable `var` as `c` read it, stepped by constants
+// (counter + 1, through the conversions of a narrow counter).
+bool steppedcounter(tree value, tree var, const cycle& c) {
+  bool stepped = false;
+  // A counter's step is a few statements at most.
+  for (int i = 0; i < 8 && TREE_CODE(value) == SSA_NAME; ++i) {
+    gimple* def = SSA_NAME_DEF_STMT(value);
+    if (!is_gimple_assign(def) || !c.contains(gimple_bb(def))) {
+      return false;
+    }
+    enum tree_code code = gimple_assign_rhs_code(def);
+    if (gimple_assign_single_p(def)) {
+      return stepped && gimple_assign_rhs1(def) == var;
+    }
+    if ((code == PLUS_EXPR || code == MINUS_EXPR || code == POINTER_PLUS_EXPR) &&
+        TREE_CODE(gimple_assign_rhs2(def)) == INTEGER_CST) {
+      stepped = true;
+    } else if (!CONVERT_EXPR_CODE_P(code)) {
+      return false;
+    }
+    value = gimple_assign_rhs1(def);
+  }
+  return false;
+}
+
 // What `c` is, by what its statements do.
 kind classify(const cycle& c) {
   if (c.exits.empty()) {
     // An endless loop stays as it is anyway.
     return other;
+  }
+  for (edge e : c.exits) {
+    // A loop that leaves to more than one place does something on its way out, such as
+    // calling abort().
+    if (e->dest != c.exits[0]->dest) {
+      return other;
+    }
   }
   bool reads = false;
   std::vector<tree> stored;
@@ -216,9 +249,9 @@ kind classify(const cycle& c) {
       }
       tree lhs = gimple_assign_lhs(stmt);
       if (gimple_vdef(stmt)) {
-        // Only a plain variable, not volatile, may be stored to: the counter.
+        // Only a plain variable, not volatile, may be stored to: the counter, stepped.
         if (!VAR_P(lhs) || TREE_THIS_VOLATILE(lhs) || !gimple_assign_single_p(stmt) ||
-            gimple_has_volatile_ops(stmt)) {
+            gimple_has_volatile_ops(stmt) || !steppedcounter(gimple_assign_rhs1(stmt), lhs, c)) {
           return other;
         }
         stored.push_back(lhs);
