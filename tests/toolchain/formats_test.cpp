@@ -92,6 +92,7 @@ const callcase callcases[] = {
     {"sscanf(s, \"%lf\", &d);", "sscanf"},
     {"sscanf(s, \"%[abc\", b);", "sscanf"},
     {"sscanf(s, format, &i);", "sscanf"},
+    {"sscanf(s, \"%jd\", &ll);", "sscanf"},
     {"scanf(\"%d\", &i);", "__gba_iscanf"},
     {"scanf(\"%g\", &f);", "scanf"},
     {"fscanf(stdin, \"%x\", &i);", "__gba_fiscanf"},

@@ -8,9 +8,10 @@
 // over the integer formatter instead (printf becomes __gba_iprintf, sscanf __gba_siscanf, and
 // so on), so a program whose formats are all of that kind links no floating-point
 // formatter. Everything else keeps its call: a float conversion, a format held in a
-// variable, and for printf a long long argument (ll, j, L, q) or a positional one (%1$d),
-// which picolibc's integer printf does not take. A conversion it does not know also keeps
-// the full formatter.
+// variable, a length of 64 bits other than scanf's ll (j, L, q, and printf's ll: picolibc's
+// integer printf has no long long), and for printf a positional argument (%1$d), which its
+// integer printf does not take either. A conversion it does not know also keeps the full
+// formatter.
 //
 // The pass runs after GCC's own optimisations, so the calls that GCC turns into puts,
 // putchar, fputs or strcpy are gone by then and the others are exactly those the program
@@ -83,8 +84,8 @@ bool integeronly(const char* format, bool scan) {
         longlong = length == 'l';
       }
     } else if (*c == 'j' || *c == 'L' || *c == 'q') {
-      ++c;
-      longlong = true;
+      // Lengths of 64 bits that neither integer formatter has been seen to take.
+      return false;
     } else if (*c == 'z' || *c == 't') {
       ++c;
     }
