@@ -75,7 +75,8 @@ newlib() {
   mkdir -p "$out"
   if (cd "$out" && "$cc" "${common[@]}" -c -O3 -mthumb-interwork ../main.c -o main.o &&
       "$cc" "${common[@]}" -marm -mthumb-interwork -nostartfiles --specs=nosys.specs \
-        -Wl,--no-warn-rwx-segments -T "$devkit/lib/gba/gba_mb.ld" -o main.elf main.o "$mbobj" \
+        -Wl,--no-warn-rwx-segments -T "$devkit/lib/gba/gba.ld" -o main.elf \
+        "$devkit/lib/gba/gba_crt.o" main.o "$mbobj" \
         "$work/newlib-glue.o" -lm &&
       arm-none-eabi-objcopy -O binary main.elf main.gba) >"$out/log" 2>&1; then
     sizes "$out/main.elf" "$out/main.gba"

@@ -20,6 +20,7 @@ namespace {
 using namespace testsupport;
 
 const std::string fakedrive = FAKE_DRIVE_C;
+const std::string realdrive = REAL_DRIVE_C;
 
 const std::string credit = tooltext::banner[0] + "\n";
 const std::string goodsource = "int main(void) {\n  return 0;\n}\n";
@@ -28,7 +29,8 @@ using tooltext::waiting;
 const std::string fixedmark = "header fixed\n";
 
 // Every entry stays as it was, names, contents and modes, but for those gone and the
-// products made (known by their first line); a main.gba made has been through gbafix.
+// products made (known by their first line, or "*" for any file the real toolchain makes);
+// a main.gba made by the fake toolchain has been through gbafix.
 void expectchanges(const std::map<std::string, std::string>& before,
                    std::map<std::string, std::string> after, const std::set<std::string>& gone,
                    const std::map<std::string, std::string>& made) {
@@ -37,7 +39,9 @@ void expectchanges(const std::map<std::string, std::string>& before,
   for (const auto& [name, firstline] : made) {
     expected[name] = "made: " + firstline;
     auto found = after.find(name);
-    if (found != after.end() && found->second.find(" file ") != std::string::npos) {
+    if (firstline == "*" && found != after.end() && found->second.find(" file ") == 4) {
+      found->second = "made: *";
+    } else if (found != after.end() && found->second.find(" file ") != std::string::npos) {
       std::string text = found->second.substr(found->second.find(" file ") + 6);
       found->second = "made: " + text.substr(0, text.find('\n'));
       if (name == "main.gba") {
@@ -84,6 +88,7 @@ struct hostilecase {
   parent around = parent::plain;
   std::map<std::string, std::string> drive = {};  // a drive C of its own: its files, all
                                                    // executable; empty: the fake toolchain
+  bool realtoolchain = false;  // this build's drive C, not the fake one
 };
 
 void PrintTo(const hostilecase& c, std::ostream* out) { *out << c.name; }
@@ -167,6 +172,31 @@ std::vector<hostilecase> hostilecases() {
        start::direct, 1, credit, true,
        {"/nonexistent/interpreter: bad interpreter: No such file or directory\n"}, {}, {},
        parent::plain, {{"devkitadv/bin/gcc", "#!/nonexistent/interpreter\n"}}},
+      // The real toolchain: a stage whose output is read-only fails with the system's
+      // reason and leaves the file as it was, and the later stages run on what is there.
+      {"readonlyobject", {{"main.c", goodsource}, {"main.o", "old object"}},
+       {{"main.o", readonly}}, {}, {}, start::direct, 1, credit, true,
+       {"{folder}/main.o\n" + tooltext::accessdenied + "\n", "as: main.o: Permission denied\n"},
+       {}, {}, parent::plain, {}, true},
+      {"readonlyelf", {{"main.c", goodsource}, {"main.elf", "old elf"}},
+       {{"main.elf", readonly}}, {}, {}, start::direct, 1, credit, true,
+       {"{folder}/main.elf\n" + tooltext::accessdenied + "\n",
+        "ld: main.elf: Permission denied\n"},
+       {}, {{"main.o", "*"}}, parent::plain, {}, true},
+      {"readonlyrom", {{"main.c", goodsource}, {"main.gba", "old rom"}},
+       {{"main.gba", readonly}}, {}, {}, start::direct, 1, credit, true,
+       {"{folder}/main.gba\n" + tooltext::accessdenied + "\n",
+        "objcopy: main.gba: Permission denied\n"},
+       {}, {{"main.o", "*"}, {"main.elf", "*"}}, parent::plain, {}, true},
+      // No main.c: the ROM image of an earlier build stays, plain, read-only or a link.
+      {"nosourceplainrom", {{"main.gba", "old rom"}}, {}, {}, {}, start::direct, 1, credit,
+       true, {"'main.elf': No such file"}, {}, {}, parent::plain, {}, true},
+      {"nosourcereadonlyrom", {{"main.gba", "old rom"}}, {{"main.gba", readonly}}, {}, {},
+       start::direct, 1, credit, true, {"'main.elf': No such file"}, {}, {}, parent::plain,
+       {}, true},
+      {"nosourcelinkedrom", {{"rom.bin", "old rom"}}, {}, {{"main.gba", "rom.bin"}}, {},
+       start::direct, 1, credit, true, {"'main.elf': No such file"}, {}, {}, parent::plain,
+       {}, true},
   };
 }
 
@@ -184,7 +214,7 @@ TEST_P(Hostile, FolderBeforeAndAfter) {
   lay(project, c.files);
   for (const auto& [name, mode] : c.modes) fs::permissions(project / name, mode);
   for (const auto& [name, target] : c.links) fs::create_symlink(target, project / name);
-  fs::path drive = fakedrive;
+  fs::path drive = c.realtoolchain ? realdrive : fakedrive;
   if (!c.drive.empty()) {
     drive = root / "drive";
     for (const auto& [name, text] : c.drive) writefile(drive / name, text, true);

@@ -66,9 +66,8 @@ for entry in \
     "$kit/bin/objcopy -rwxr-xr-x" \
     "$kit/tools/gbafix -rwxr-xr-x" \
     "$kit/lib/gcc-lib/arm-agb-elf/3.2.2/include/gba_multiboot.o -rw-r--r--" \
-    "$kit/lib/gba/gba_cart.o -rw-r--r--" \
-    "$kit/lib/gba/gba_mb.ld -rw-r--r--" \
-    "$kit/lib/gba/gba_cart.ld -rw-r--r--" \
+    "$kit/lib/gba/gba_crt.o -rw-r--r--" \
+    "$kit/lib/gba/gba.ld -rw-r--r--" \
     "usr/share/man/man1/quorvelgba.1.gz -rw-r--r--" \
     "usr/share/doc/quorvelgba/copyright -rw-r--r--" \
     "usr/share/doc/quorvelgba/changelog.gz -rw-r--r--" \

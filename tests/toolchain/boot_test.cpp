@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gbamemory.h"
 #include "gbarun.h"
 #include "support/messages.h"
 #include "support/support.h"
@@ -78,6 +79,30 @@ TEST(Boot, VblankInterruptCountsFrames) {
   }
 }
 
+// A program too big for a multiboot image, built by the tool (which links gba_multiboot.o),
+// becomes a cartridge image, says so in the link's output with both sizes, and boots from
+// the cartridge.
+TEST(Boot, TooBigForMultibootBootsAsACartridge) {
+  fs::path dir = fixture("features");
+  std::string source = readfile(dir / "main.c");
+  writefile(dir / "main.c", source + "\nconst unsigned char tables[300 * 1024] = { 1 };\n");
+  std::string out = runtool(dir);
+  EXPECT_TRUE(inorder(out, {"Making an .elf file from the .o file...",
+                            "main.elf is a cartridge image: as a multiboot image the program "
+                            "needs 3",
+                            std::string("more than the ") + gbamemory::ewramsize +
+                                " there are. It boots from a cartridge or in an emulator, not "
+                                "over a link cable.",
+                            "ELF Built! \x02", "ROM Built! \x02"}))
+      << out;
+  std::vector<unsigned char> image = readbytes(dir / "main.gba");
+  EXPECT_GT(image.size(), gbamemory::ewrambytes);
+  auto gba = boot(dir / "main.gba", bootmode::cartridge);
+  ASSERT_TRUE(gba->ok()) << gba->error();
+  gba->frames(10);
+  expectfeatures(*gba, "cartridge image of a multiboot link");
+}
+
 struct failcase {
   const char* fixture;
   std::vector<std::string> output;  // in this order
@@ -147,5 +172,49 @@ TEST(Example, HelloBuildsAndShowsItsGreeting) {
   ASSERT_GE(png.size(), 8u);
   EXPECT_EQ(std::string(png.begin(), png.begin() + 8), "\x89PNG\r\n\x1a\n");
 }
+
+// Sources from DOS-era archives are named MAIN.C or Main.c; Windows opens them for main.c,
+// and so does the tool here, probe and compile alike: the build makes main.gba and leaves
+// the source as it was. Two case variants are an error that names both.
+struct casecase {
+  const char* name;
+  std::vector<std::string> sources;
+  std::vector<std::string> output;
+  int status;
+};
+
+class SourceCase : public ::testing::TestWithParam<casecase> {};
+
+TEST_P(SourceCase, BuildsAsOnWindows) {
+  const casecase& c = GetParam();
+  const std::string source = readfile(fs::path(QUORVELGBA_EXAMPLE_HELLO) / "main.c");
+  fs::path dir = scratchfolder();
+  for (const std::string& name : c.sources) writefile(dir / name, source);
+  int status = -1;
+  std::string out = runtool(dir, &status);
+  EXPECT_EQ(status, c.status) << out;
+  EXPECT_TRUE(inorder(out, c.output));
+  EXPECT_EQ(fs::exists(dir / "main.gba"), c.status == 0);
+  for (const std::string& name : c.sources) EXPECT_EQ(readfile(dir / name), source) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SourceCase,
+    ::testing::Values(
+        casecase{"uppercase",
+                 {"MAIN.C"},
+                 {tooltext::compiled, tooltext::linked, tooltext::imaged},
+                 0},
+        casecase{"mixedcase",
+                 {"Main.c"},
+                 {tooltext::compiled, tooltext::linked, tooltext::imaged},
+                 0},
+        casecase{"twovariants",
+                 {"MAIN.C", "Main.c"},
+                 {"gcc: main.c: MAIN.C and Main.c are both here, and Windows would take them for "
+                  "one file: keep one of them",
+                  tooltext::sourceerrors, tooltext::noobject},
+                 1}),
+    [](const ::testing::TestParamInfo<casecase>& info) { return std::string(info.param.name); });
 
 }  // namespace

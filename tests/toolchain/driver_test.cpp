@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <cstring>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -86,6 +87,153 @@ TEST(Driver, NonLinkUsesPassThrough) {
   }
 }
 
+// The commands `gcc -### ARGS` would run, their words one space apart with gcc's quotes
+// taken off and a space at either end, and which of them is the link (empty: none).
+struct plan {
+  std::string all, link;
+};
+plan planof(const std::string& gcc, const fs::path& dir, std::vector<std::string> args) {
+  args.insert(args.begin(), {gcc, "-###"});
+  int status = -1;
+  std::string out = devkitrun(dir, {args}, &status);
+  EXPECT_EQ(status, 0) << out;
+  plan p;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    std::string words = " ";
+    for (char c : line) {
+      if (c != '"') words += c;
+    }
+    words += " ";
+    p.all += words + "\n";
+    if (words.find("/collect2 ") != std::string::npos) p.link = words;
+  }
+  return p;
+}
+
+// Every option means what it means to the cross gcc without the toolchain: an option's value
+// is never taken for an input, and a run links exactly when the plain cross gcc would. A
+// link gets the toolchain's start-up code, linker script and --gc-sections; a linker script
+// of the program's own (-T) takes the place of all three, a partial link (-r) gets no script,
+// and -nostartfiles drops the start-up code only.
+TEST(Driver, OptionsMeanWhatTheyMeanToGcc) {
+  const std::string crt = "/lib/gba/gba_crt.o ", script = "/lib/gba/gba.ld ",
+                    gc = " --gc-sections ";
+  struct {
+    std::vector<std::string> args;
+    bool link;
+    std::vector<std::string> in;   // in the link, or in the commands when there is none
+    std::vector<std::string> out;  // in none of the commands
+  } cases[] = {
+      {{"-v"}, false, {"gcc version 12"}, {}},
+      {{"-B", "tools/", "-v"}, false, {"gcc version 12"}, {}},
+      {{"-z", "noexecstack", "-v"}, false, {"gcc version 12"}, {}},
+      {{"-dumpdir", "out/", "-c", "main.c"}, false, {" -dumpdir out/ "}, {}},
+      {{"-c", "main.c"}, false, {"/cc1 "}, {}},
+      {{"-z", "noexecstack", "-o", "main.elf", "main.o"}, true,
+       {" -z noexecstack ", crt, script, gc, " main.o "}, {}},
+      {{"-Wl,-z,noexecstack", "main.o"}, true, {" -z noexecstack ", crt, script}, {}},
+      {{"-Xlinker", "-Map", "-Xlinker", "main.map", "main.o"}, true,
+       {" -Map main.map ", crt, script}, {}},
+      {{"-o", "main.elf", "main.o", multibootobj}, true,
+       {crt, script, gc, "/gba_multiboot.o "}, {}},
+      {{"-T", "own.ld", "main.o"}, true, {" -T own.ld "}, {crt, script, gc}},
+      {{"-Town.ld", "main.o"}, true, {"own.ld "}, {crt, script, gc}},
+      {{"-r", "-o", "part.o", "main.o"}, true, {" -r "}, {crt, script, gc}},
+      {{"-nostartfiles", "main.o"}, true, {script, gc}, {crt}},
+      {{"main.c"}, true, {crt, script, gc}, {}},
+  };
+  fs::path dir = fixture("features");
+  writefile(dir / "main.o", "");
+  writefile(dir / "own.ld", "");
+  for (const auto& c : cases) {
+    std::string name;
+    for (const std::string& arg : c.args) name += arg + " ";
+    plan ours = planof(devkit + "/bin/gcc", dir, c.args);
+    plan plain = planof("arm-none-eabi-gcc", dir, c.args);
+    EXPECT_EQ(!ours.link.empty(), c.link) << name << "\n" << ours.all;
+    EXPECT_EQ(!plain.link.empty(), c.link) << name << " (plain gcc)\n" << plain.all;
+    const std::string& seen = c.link ? ours.link : ours.all;
+    for (const std::string& text : c.in) {
+      EXPECT_NE(seen.find(text), std::string::npos) << name << ": " << text << "\n" << seen;
+    }
+    for (const std::string& text : c.out) {
+      EXPECT_EQ(ours.all.find(text), std::string::npos) << name << ": " << text << "\n"
+                                                         << ours.all;
+    }
+  }
+}
+
+// A stage of gcc, ld or objcopy that fails, or whose output is read-only, leaves the output
+// as it was, plain, read-only or a link, and says why; nothing else in the folder changes,
+// and no temporary file is left. A stage that succeeds puts a new file in the output's
+// place: a link there is replaced, and its target stays as it was.
+TEST(Driver, AFailedStageLeavesItsOutputAsItWas) {
+  const std::string gcc = devkit + "/bin/gcc", objcopy = devkit + "/bin/objcopy";
+  const std::vector<std::string> toimage = {objcopy, "-O", "binary", "main.elf", "main.gba"};
+  const std::string asmerror = "int main(void) { __asm__(\"bogus r0\"); return 0; }\n";
+  const std::string undefined = "int missing(void);\nint main(void) { return missing(); }\n";
+  struct {
+    const char* name;
+    std::map<std::string, std::string> files;
+    std::set<std::string> readonly;
+    std::vector<std::string> setup;  // run before the folder is looked at
+    std::vector<std::string> stage;
+    std::string message;             // empty: the stage succeeds
+    std::string made;                // the file a successful stage makes
+  } cases[] = {
+      {"read-only object", {{"main.o", "old object"}}, {"main.o"}, {},
+       {gcc, "-c", "main.c"}, "as: main.o: Permission denied", ""},
+      {"assembler error", {{"main.c", asmerror}, {"main.o", "old object"}}, {}, {},
+       {gcc, "-c", "main.c"}, "Error: bad instruction", ""},
+      {"read-only image", {{"main.elf", "old elf"}}, {"main.elf"}, {},
+       {gcc, "-o", "main.elf", "main.c"}, "ld: main.elf: Permission denied", ""},
+      {"undefined reference", {{"main.c", undefined}, {"main.elf", "old elf"}}, {}, {},
+       {gcc, "-o", "main.elf", "main.c"}, "undefined reference to `missing'", ""},
+      {"no elf, plain ROM", {{"main.gba", "old rom"}}, {}, {}, toimage,
+       "'main.elf': No such file", ""},
+      {"no elf, read-only ROM", {{"main.gba", "old rom"}}, {"main.gba"}, {}, toimage,
+       "'main.elf': No such file", ""},
+      {"no elf, ROM a link", {{"main.gba@", "rom.gba"}, {"rom.gba", "old rom"}}, {}, {},
+       toimage, "'main.elf': No such file", ""},
+      {"read-only ROM", {{"main.gba", "old rom"}}, {"main.gba"},
+       {gcc, "-o", "main.elf", "main.c"}, toimage, "objcopy: main.gba: Permission denied", ""},
+      {"ROM a link, made", {{"main.gba@", "rom.gba"}, {"rom.gba", "old rom"}}, {},
+       {gcc, "-o", "main.elf", "main.c"}, toimage, "", "main.gba"},
+  };
+  for (const auto& c : cases) {
+    fs::path dir = scratchfolder();
+    writefile(dir / "main.c", "int main(void) { return 0; }\n");
+    for (const auto& [name, text] : c.files) {
+      if (name.back() == '@') {
+        fs::create_symlink(text, dir / name.substr(0, name.size() - 1));
+      } else {
+        writefile(dir / name, text);
+      }
+    }
+    for (const std::string& name : c.readonly) {
+      fs::permissions(dir / name, fs::perms::owner_read | fs::perms::group_read |
+                                      fs::perms::others_read);
+    }
+    int status = -1;
+    if (!c.setup.empty()) {
+      std::string out = devkitrun(dir, {c.setup}, &status);
+      ASSERT_EQ(status, 0) << c.name << "\n" << out;
+    }
+    std::map<std::string, std::string> before = snapshot(dir);
+    std::string out = devkitrun(dir, {c.stage}, &status);
+    std::map<std::string, std::string> after = snapshot(dir);
+    EXPECT_EQ(status == 0, c.message.empty()) << c.name << "\n" << out;
+    EXPECT_NE(out.find(c.message), std::string::npos) << c.name << "\n" << out;
+    if (!c.made.empty()) {
+      EXPECT_EQ(after[c.made].rfind("0", 0), 0u) << c.name << ": " << c.made << " is no file";
+      before.erase(c.made);
+      after.erase(c.made);
+    }
+    EXPECT_EQ(before, after) << c.name;
+  }
+}
+
 // Old projects of several files define their globals in a shared header.
 TEST(Driver, TentativeDefinitionsInSharedHeadersLink) {
   fs::path dir = fixture("syntaxerror");
@@ -145,7 +293,7 @@ TEST(Driver, LinksDropOnlyUnusedLibraryCode) {
       {"cartridge", {}, true},
       {"multiboot", {multibootobj}, true},
       {"own linker script",
-       {"-T", devkit + "/lib/gba/gba_cart.ld", devkit + "/lib/gba/gba_cart.o"},
+       {"-T", devkit + "/lib/gba/gba.ld", devkit + "/lib/gba/gba_crt.o"},
        false},
   };
   for (const auto& c : cases) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gbamemory.h"
 #include "gbarun.h"
 #include "support/support.h"
 #include "toolchaintest.h"
@@ -514,49 +515,67 @@ std::string link(const std::string& source, bool multiboot, int* status, fs::pat
 }
 
 // Too big for one of the GBA's memories: the link fails, and says which memory, how big it
-// is, and (ld's own count) by how many bytes the program overflows it.
+// is, and (ld's own count) by how many bytes the program overflows it. A multiboot program
+// too big for EWRAM alone links as a cartridge image instead and says so; what fits no
+// layout fails as it would for a cartridge, and the multiboot layout's own sentence never
+// shows.
 TEST(LinkLimits, AProgramTooBigForItsMemorySaysWhich) {
+  const std::string cartridgenote =
+      "main.elf is a cartridge image: as a multiboot image the program needs ";
   struct {
     const char* name;
     std::string source;
     bool multiboot;
-    std::vector<std::string> output;  // in this order; empty: the link succeeds
+    bool links;
+    std::vector<std::string> output;  // in this order
   } cases[] = {
       {"multiboot image beyond EWRAM",
-       "const char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true,
-       {"its image is too big, a multiboot image must fit in the 262144 bytes (256 KiB) of EWRAM "
-        "it is loaded into.",
-        "region `ewram' overflowed by "}},
+       "const char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true, true,
+       {cartridgenote + "30",
+        std::string(" bytes of EWRAM, more than the ") + gbamemory::ewramsize +
+            " there are. It boots from a cartridge or in an emulator, not over a link "
+            "cable.\n"}},
+      {"multiboot image and variables beyond EWRAM",
+       "const char big[200 * 1024] = { 1 };\nchar more[100 * 1024];\n"
+       "int main(void) { return big[5] + more[5]; }\n",
+       true, true, {cartridgenote + "30"}},
       {"the same data in a cartridge",
-       "const char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", false, {}},
+       "const char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", false, true,
+       {}},
       {"cartridge variables beyond EWRAM",
-       "char big[300 * 1024];\nint main(void) { return big[5]; }\n", false,
-       {"what it keeps in EWRAM (its variables and, for a multiboot image, all its code and data) "
-        "needs more than the 262144 bytes (256 KiB) there are.",
-        "region `ewram' overflowed by "}},
+       "char big[300 * 1024];\nint main(void) { return big[5]; }\n", false, false,
+       {gbamemory::ewrammessage, "region `ewram' overflowed by "}},
+      {"multiboot variables beyond EWRAM",
+       "char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true, false,
+       {gbamemory::ewrammessage, "region `ewram' overflowed by "}},
       {"IWRAM section beyond IWRAM",
        "__attribute__((section(\".iwram\"))) char big[40000] = { 1 };\n"
        "int main(void) { return big[5]; }\n",
-       true,
-       {"its IWRAM code and data need more than the 31488 bytes of IWRAM's 32 KiB that the stacks "
-        "leave free.",
-        "region `iwram' overflowed by "}},
+       true, false, {gbamemory::iwrammessage, "region `iwram' overflowed by "}},
       {"cartridge beyond 32 MiB",
        "const char big[33 * 1024 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", false,
-       {"its image is too big, a cartridge holds at most 33554432 bytes (32 MiB) of ROM.",
-        "region `rom' overflowed by "}},
+       false, {gbamemory::cartridgeimagemessage, "region `image' overflowed by "}},
+      {"multiboot beyond 32 MiB",
+       "const char big[33 * 1024 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true,
+       false, {gbamemory::cartridgeimagemessage, "region `image' overflowed by "}},
   };
   for (const auto& c : cases) {
     int status = -1;
-    std::string out = link(c.source, c.multiboot, &status);
-    EXPECT_EQ(status == 0, c.output.empty()) << c.name << "\n" << out;
+    fs::path dir;
+    std::string out = link(c.source, c.multiboot, &status, &dir);
+    EXPECT_EQ(status == 0, c.links) << c.name << "\n" << out;
     EXPECT_TRUE(inorder(out, c.output)) << c.name;
+    EXPECT_EQ(out.find(gbamemory::multibootmessage), std::string::npos) << c.name;
+    EXPECT_EQ(out.find("cartridge image:") != std::string::npos, c.links && c.multiboot)
+        << c.name << "\n" << out;
+    EXPECT_EQ(fs::exists(dir / "main.elf"), c.links) << c.name;
   }
 }
 
-// A multiboot transfer sends 16-byte blocks: the image is filled up to the next multiple of
-// 16, and no further, whatever its size and whatever section ends it (read-only data, the
-// IWRAM section, thread-local data, the C library's).
+// A multiboot transfer sends 16-byte blocks: the image, of either layout, is filled up to
+// the next multiple of 16, and no further, whatever its size and whatever section ends it
+// (read-only data, the IWRAM section, thread-local data, a section of the program's own
+// name, the C library's).
 TEST(MultibootPadding, ImagesEndOnASixteenByteBoundary) {
   std::vector<std::pair<std::string, std::string>> programs;
   for (int bytes : {4, 8, 12, 16}) {
@@ -568,13 +587,18 @@ TEST(MultibootPadding, ImagesEndOnASixteenByteBoundary) {
                                            "int main(void) { volatile int i = 0; return t[i]; }\n"});
   programs.push_back({"IWRAM code", "__attribute__((section(\".iwram\"))) int f(int x) { return x; }\n"
                                     "int main(void) { return f(3); }\n"});
+  programs.push_back({"a section of its own",
+                      "const char save[] __attribute__((section(\".savetype\"))) = \"SRAM_V113\";\n"
+                      "int main(void) { return 0; }\n"});
   programs.push_back({"the features program",
                       readfile(fs::path(QUORVELGBA_FIXTURES) / "features" / "main.c")});
   std::set<uintmax_t> residues;
-  for (const auto& [name, source] : programs) {
+  for (bool multiboot : {true, false})
+  for (const auto& [program, source] : programs) {
+    std::string name = program + (multiboot ? ", multiboot" : ", cartridge");
     int status = -1;
     fs::path dir;
-    std::string out = link(source, true, &status, &dir);
+    std::string out = link(source, multiboot, &status, &dir);
     ASSERT_EQ(status, 0) << name << "\n" << out;
     uintmax_t size = fs::file_size(dir / "main.gba");
     EXPECT_EQ(size % 16, 0u) << name << ": " << size << " bytes";
@@ -591,6 +615,9 @@ TEST(MultibootPadding, ImagesEndOnASixteenByteBoundary) {
     }
     EXPECT_LT(padding, 16u) << name << "\n" << sections;
     residues.insert((size - padding) % 16);
+    if (program == "a section of its own") {
+      EXPECT_NE(readfile(dir / "main.gba").find("SRAM_V113"), std::string::npos) << name;
+    }
   }
   // The programs end at different places within a block.
   EXPECT_GE(residues.size(), 3u);

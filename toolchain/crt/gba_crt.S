@@ -1,10 +1,10 @@
 @ QuorvelGBA toolchain - GBA start-up code: cartridge header, stacks, memory set-up, main.
 @
-@ Assembled twice: with GBA_MULTIBOOT defined it becomes gba_multiboot.o (the image runs
-@ from EWRAM at 0x02000000, see gba_mb.ld); without, gba_cart.o (code runs from the
-@ cartridge at 0x08000000, see gba_cart.ld). Both leave main running in system mode
-@ (which shares the user-mode registers and stack) with IRQs unmasked in the CPU and
-@ the interrupt master enable off, as the BIOS leaves it.
+@ gba_crt.o, the start file of every link of bin/gcc, for either kind of image the linker
+@ script makes: a cartridge image runs from 0x08000000, a multiboot image from EWRAM at
+@ 0x02000000. Both leave main running in system mode (which shares the user-mode
+@ registers and stack) with IRQs unmasked in the CPU and the interrupt master enable off,
+@ as the BIOS leaves it.
 @
 @ ARMv4T has no blx: every call that may reach Thumb code goes through bx.
 
@@ -45,22 +45,16 @@ _start:
 	b	start
 
 rom_entry:
-#ifdef GBA_MULTIBOOT
 	@ A multiboot image that an emulator or flash cart started from cartridge space runs
-	@ at 0x08000000 while it is linked for 0x02000000: copy it to EWRAM first. This code
-	@ is position-independent until the jump into the copy.
-	cmp	pc, #0x08000000
-	blo	start
+	@ at 0x08000000 while it is linked for 0x02000000: it copies itself to EWRAM first. A
+	@ cartridge image is where it is linked, and copies nothing. This code is
+	@ position-independent until the jump to start.
 	adr	r0, _start
 	ldr	r1, =__image_start
 	ldr	r2, =__image_end
-1:	cmp	r1, r2
-	ldrlo	r3, [r0], #4
-	strlo	r3, [r1], #4
-	blo	1b
+	bl	copywords
 	ldr	r0, =start
 	bx	r0
-#endif
 
 start:
 	@ Interrupt master enable off while the stacks and memory are set up.
@@ -86,7 +80,7 @@ start:
 
 	@ Copy initialised data, the initialised thread-local data and the IWRAM section from
 	@ where the image holds them.
-	ldr	r0, =__data_lma
+	ldr	r0, =__data_source
 	ldr	r1, =__data_start
 	ldr	r2, =__data_end
 	bl	copywords
@@ -94,7 +88,7 @@ start:
 	ldr	r1, =__tdata_start
 	ldr	r2, =__tdata_end
 	bl	copywords
-	ldr	r0, =__iwram_lma
+	ldr	r0, =__iwram_source
 	ldr	r1, =__iwram_start
 	ldr	r2, =__iwram_end
 	bl	copywords
@@ -116,13 +110,15 @@ start:
 	mov	lr, pc
 	bx	r3
 
-	@ main returned: stay here with interrupts still served.
-halt:
-	b	halt
+	@ main returned: its value goes to exit(), as the C standard has it, which runs the
+	@ atexit handlers and destructors, leaves the end's line in the debug log and halts.
+	ldr	r3, =exit
+	bx	r3
 	.size	_start, . - _start
 
 @ copywords(r0 = source, r1 = destination, r2 = destination end): word copy; nothing to
-@ do when the section already sits where it runs.
+@ do when the section already sits where it runs. Position-independent: a multiboot
+@ image calls it while it still runs from cartridge space.
 	.type	copywords, %function
 copywords:
 	cmp	r0, r1

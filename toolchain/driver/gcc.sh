@@ -1,12 +1,11 @@
 #!/bin/sh
 # QuorvelGBA toolchain - devkitadv/bin/gcc: a GBA cross gcc over Debian's arm-none-eabi-gcc.
 #
-# Every run gets the GBA's CPU and the flags below; a link also gets the start-up code and
-# linker script of this toolchain. A link that names gba_multiboot.o makes a multiboot image
-# (EWRAM at 0x02000000); any other link makes a cartridge image (ROM at 0x08000000) with
-# gba_cart.o. Anything that is not a link (-c, -S, -E, -v, --version, ...) is passed on
-# unchanged after the common flags. The support files are found relative to this script, so
-# the build tree and an installed prefix both work.
+# Every run gets the fixed flags below, and the options and files it was given unchanged:
+# they mean what they mean to arm-none-eabi-gcc. What a link adds (start-up code, linker
+# script, libraries, the choice between a multiboot and a cartridge image) is in
+# lib/gba/gba.specs, in GCC's own spec language. The support files are found relative to
+# this script, so the build tree and an installed prefix both work.
 
 self=$(readlink -f -- "$0") || exit 1
 root=$(dirname -- "$(dirname -- "$self")")
@@ -19,34 +18,64 @@ if ! command -v "$cc" >/dev/null 2>&1; then
   exit 127
 fi
 
-# Decide whether this run links, and with which layout.
-link=yes
-inputs=no
-multiboot=no
-ownscript=no
-takesvalue=no
-for arg in "$@"; do
-  if [ "$takesvalue" = yes ]; then
-    takesvalue=no
-    [ "$prev" = -T ] && ownscript=yes
-    continue
-  fi
+# Windows opens MAIN.C or Main.c when main.c is asked for, and sources from DOS-era archives
+# come named so. A C source named on the command line that is not there is looked up as
+# Windows would: the one name of its folder that differs from it only in case is compiled,
+# as C, and a compile (-c without -o) still makes the object the command named, main.o for
+# main.c. Two such names are an error that names both: Windows never holds both. Nothing
+# else of the command line is looked at.
+casevariants() {
+  dir=$(dirname -- "$1")
+  want=$(basename -- "$1" | tr '[:upper:]' '[:lower:]')
+  for candidate in "$dir"/* "$dir"/.*; do
+    [ -f "$candidate" ] || continue
+    name=$(basename -- "$candidate")
+    [ "$(printf '%s' "$name" | tr '[:upper:]' '[:lower:]')" = "$want" ] || continue
+    if [ "$dir" = . ]; then printf '%s\n' "$name"; else printf '%s\n' "$dir/$name"; fi
+  done
+}
+compile=no
+output=no
+for arg; do
   case $arg in
-    -c|-S|-E|-M|-MM|-fsyntax-only) link=no ;;
-    -T*) ownscript=yes; [ "$arg" = -T ] && { takesvalue=yes; prev=-T; } ;;
-    -Wl,-T*|-Wl,--script*) ownscript=yes ;;
-    -o|-x|-I|-L|-D|-U|-u|-e|-l|-MF|-MT|-MQ|-include|-imacros|-isystem|-idirafter|\
-    -iprefix|-iwithprefix|-iwithprefixbefore|-iquote|-isysroot|-Xlinker|-Xassembler|\
-    -Xpreprocessor|-aux-info|--param|-wrapper)
-      takesvalue=yes; prev=$arg ;;
-    -*) ;;
-    *)
-      inputs=yes
-      [ "$(basename -- "$arg")" = gba_multiboot.o ] && multiboot=yes ;;
+    -c) compile=yes ;;
+    -o*) output=yes ;;
   esac
 done
-# No input files (gcc -v, --version, -print-*): nothing to link.
-[ "$inputs" = yes ] || link=no
+count=$#
+object=
+while [ "$count" -gt 0 ]; do
+  arg=$1
+  shift
+  count=$((count - 1))
+  case $arg in
+    -*|*/) ;;
+    *.[cC])
+      if [ ! -e "$arg" ] && [ ! -L "$arg" ]; then
+        found=$(casevariants "$arg")
+        case $found in
+          "") ;;
+          *"
+"*)
+            names=$(printf '%s\n' "$found" |
+              awk '{ n[NR] = $0 } END { for (i = 1; i <= NR; i++)
+                     printf "%s%s", n[i], i == NR ? "" : (i == NR - 1 ? " and " : ", ")
+                     printf " are %s here", NR == 2 ? "both" : "all" }')
+            echo "gcc: $arg: $names, and Windows would take them for one file: keep one" \
+              "of them" >&2
+            exit 1 ;;
+          *)
+            set -- "$@" -x c "$found" -x none
+            object=$(basename -- "${arg%.*}").o
+            continue ;;
+        esac
+      fi ;;
+  esac
+  set -- "$@" "$arg"
+done
+if [ -n "$object" ] && [ "$compile" = yes ] && [ "$output" = no ]; then
+  set -- "$@" -o "$object"
+fi
 
 # -mcpu=arm7tdmi -mthumb-interwork: the GBA's ARMv4T core; ARM and Thumb code call each
 #   other through bx (ARMv4T has no blx).
@@ -63,30 +92,13 @@ done
 #   touches nothing else, so the rest of the program is optimised as by any GCC 12, without
 #   blanket flags.
 # -fcommon: GCC 10 made -fno-common the default; old sources define globals in headers.
-set -- -mcpu=arm7tdmi -mthumb-interwork -fdiagnostics-color=never \
-  "-fplugin=$support/gbaplugin.so" -fcommon "$@"
-
-# The C library, picolibc, on every run: its headers when compiling, the library with the
-# toolchain's stdio streams (libgbasys) when linking; gba.specs says how.
-set -- --specs="$support/gba.specs" --gba-support="$support" "$@"
-
-if [ "$link" = yes ]; then
-  # Our own start-up code and linker script, no other start files (gba.specs has none).
-  # One read-write-execute segment is what a GBA image is, so ld's warning about it says
-  # nothing here.
-  set -- -Wl,--no-warn-rwx-segments "$@"
-  if [ "$ownscript" = no ]; then
-    # Unused parts of the libraries go (--gc-sections); the toolchain's linker scripts keep
-    # every section of the program's own objects, used or not, such as the save-type
-    # marker string that emulators and flash carts look for. A program's own script gets
-    # no garbage collection, as it may not keep them.
-    set -- -Wl,--gc-sections "$@"
-    if [ "$multiboot" = yes ]; then
-      set -- -T "$support/gba_mb.ld" "$@"
-    else
-      set -- -T "$support/gba_cart.ld" "$support/gba_cart.o" "$@"
-    fi
-  fi
-fi
-
-exec "$cc" "$@"
+# --specs, --gba-support: the C library, start-up code and linker script; gba.specs says
+#   how. A program's own --specs come after it and add to it or override it.
+# -B lib/gba/bin/, last, so that a program's own -B comes first: the assembler and linker
+#   found there write their output beside it and put it in place only when they succeed,
+#   so a failed stage leaves an earlier main.o or main.elf as it was, and a read-only one
+#   fails the stage. The linker also makes a cartridge image of a multiboot program that
+#   does not fit EWRAM.
+exec "$cc" -mcpu=arm7tdmi -mthumb-interwork -fdiagnostics-color=never \
+  "-fplugin=$support/gbaplugin.so" -fcommon \
+  --specs="$support/gba.specs" --gba-support="$support" "$@" -B "$support/bin/"

@@ -1,16 +1,13 @@
 /* QuorvelGBA toolchain - libgbasys: iprintf, fiprintf, viprintf and vfiprintf, the integer-only
-   printf names of old GBA code, and __gba_iprintf, __gba_fiprintf, __gba_viprintf and
-   __gba_vfiprintf, which the compiler calls for printf, fprintf, vprintf and vfprintf calls
-   whose formats need no floating point.
-   They take the formats of printf without floating point and use the C library's
-   integer-only formatter, so a program that calls only these carries no floating-point
-   conversion code. The old names are weak: a program may define functions of those names
-   for itself, and the compiler's calls still come here. One file per group, so a program
-   links only the group it calls. */
+   printf names of old GBA code, over picolibc's integer-only formatter (see libgbasys.h), and
+   __gba_iprintf, __gba_fiprintf, __gba_viprintf and __gba_vfiprintf, which the compiler calls
+   for printf, fprintf, vprintf and vfprintf calls whose formats need no floating point. The
+   old names are weak: a program may define functions of those names for itself, and the
+   compiler's calls still come here. */
 #include <stdarg.h>
 #include <stdio.h>
 
-#include "stringstream.h"
+#include "libgbasys.h"
 
 int __gba_vfiprintf(FILE *stream, const char *format, va_list ap)
 {

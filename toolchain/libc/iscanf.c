@@ -1,16 +1,13 @@
 /* QuorvelGBA toolchain - libgbasys: iscanf, fiscanf, viscanf and vfiscanf, the integer-only scanf
-   names of old GBA code, and __gba_iscanf, __gba_fiscanf, __gba_viscanf and __gba_vfiscanf,
-   which the compiler calls for scanf, fscanf, vscanf and vfscanf calls whose formats need no
-   floating point.
-   They take the formats of scanf without floating point and use the C library's
-   integer-only formatter, so a program that calls only these carries no floating-point
-   conversion code. The old names are weak: a program may define functions of those names
-   for itself, and the compiler's calls still come here. One file per group, so a program
-   links only the group it calls. */
+   names of old GBA code, over picolibc's integer-only formatter (see libgbasys.h), and
+   __gba_iscanf, __gba_fiscanf, __gba_viscanf and __gba_vfiscanf, which the compiler calls for
+   scanf, fscanf, vscanf and vfscanf calls whose formats need no floating point. The old
+   names are weak: a program may define functions of those names for itself, and the
+   compiler's calls still come here. */
 #include <stdarg.h>
 #include <stdio.h>
 
-#include "stringstream.h"
+#include "libgbasys.h"
 
 int __gba_vfiscanf(FILE *stream, const char *format, va_list ap)
 {

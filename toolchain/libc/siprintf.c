@@ -1,16 +1,14 @@
 /* QuorvelGBA toolchain - libgbasys: siprintf, sniprintf, vsiprintf and vsniprintf, the
-   integer-only sprintf names of old GBA code, and __gba_siprintf, __gba_sniprintf,
+   integer-only sprintf names of old GBA code, over picolibc's integer-only formatter and a
+   stream over the string (see libgbasys.h), and __gba_siprintf, __gba_sniprintf,
    __gba_vsiprintf and __gba_vsniprintf, which the compiler calls for sprintf, snprintf,
-   vsprintf and vsnprintf calls whose formats need no floating point.
-   They take the formats of printf without floating point and use the C library's
-   integer-only formatter, so a program that calls only these carries no floating-point
-   conversion code. The old names are weak: a program may define functions of those names
-   for itself, and the compiler's calls still come here. One file per group, so a program
-   links only the group it calls. */
+   vsprintf and vsnprintf calls whose formats need no floating point. The old names are weak:
+   a program may define functions of those names for itself, and the compiler's calls still
+   come here. */
 #include <stdarg.h>
 #include <stdio.h>
 
-#include "stringstream.h"
+#include "libgbasys.h"
 
 static int stringput(char c, FILE *stream)
 {

@@ -1,15 +1,12 @@
 /* QuorvelGBA toolchain - libgbasys: siscanf and vsiscanf, the integer-only sscanf names of old
-   GBA code, and __gba_siscanf and __gba_vsiscanf, which the compiler calls for sscanf and
-   vsscanf calls whose formats need no floating point.
-   They take the formats of scanf without floating point and use the C library's
-   integer-only formatter, so a program that calls only these carries no floating-point
-   conversion code. The old names are weak: a program may define functions of those names
-   for itself, and the compiler's calls still come here. One file per group, so a program
-   links only the group it calls. */
+   GBA code, over picolibc's integer-only formatter and a stream over the string (see
+   libgbasys.h), and __gba_siscanf and __gba_vsiscanf, which the compiler calls for sscanf and
+   vsscanf calls whose formats need no floating point. The old names are weak: a program may
+   define functions of those names for itself, and the compiler's calls still come here. */
 #include <stdarg.h>
 #include <stdio.h>
 
-#include "stringstream.h"
+#include "libgbasys.h"
 
 static int stringget(FILE *stream)
 {

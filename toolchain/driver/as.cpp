@@ -1,0 +1,16 @@
+// QuorvelGBA toolchain - the assembler bin/gcc runs: arm-none-eabi-as, its object written beside it first.
+#include <string>
+#include <vector>
+
+#include "output.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::size_t at = output::outputat(args, {"-o"});
+  if (at == args.size()) {
+    // as's own default.
+    args.insert(args.end(), {"-o", "a.out"});
+    at = args.size() - 1;
+  }
+  output::runinto("as", "arm-none-eabi-as", args, at);
+}
