@@ -174,8 +174,9 @@ TEST(PluginCopies, PlainMemoryIsLeftAlone) {
 }
 
 // Save RAM written with memcpy, a struct copy, memset, a two-byte copy, an inlined helper
-// and strcpy reads back in mGBA, byte for byte; without the part most of it does not. The
-// copies to OAM and VRAM that GCC does itself work either way.
+// and strcpy reads back in mGBA, byte for byte, and so do VRAM, palette RAM and OAM copied
+// and filled at odd addresses; without the part most of it does not. The copies to OAM and
+// VRAM that GCC does itself work either way.
 TEST(PluginCopies, CopiesReadBackInMgba) {
   for (bool part : {true, false}) {
     fs::path dir = fixture("hardwarecopies");
@@ -201,7 +202,8 @@ TEST(PluginCopies, CopiesReadBackInMgba) {
     }
     const std::string good =
         "memcpy table ok\nstruct copy ok\nmemset ok\ntwo bytes ok\ninlined helper ok\n"
-        "strcpy ok\nOAM clear ok\nVRAM halfword ok\ndone\n";
+        "strcpy ok\nVRAM odd copy ok\npalette odd fill ok\nOAM odd copy ok\nOAM clear ok\n"
+        "VRAM halfword ok\ndone\n";
     // The table as the program saved it: its name, then its two scores in little-endian.
     const unsigned char saved[] = {'Q', 'U', 'O', 'R', 'V', 'E', 'L', 0, 0, 0, 0, 0,
                                    0, 0, 0, 0, 0x15, 0xCD, 0x5B, 0x07, 0xD6, 0xFF, 0xFF, 0xFF};
@@ -214,6 +216,7 @@ TEST(PluginCopies, CopiesReadBackInMgba) {
       EXPECT_TRUE(same);
     } else {
       EXPECT_NE(lines, good);
+      EXPECT_NE(lines.find("palette odd fill WRONG\n"), std::string::npos) << lines;
       EXPECT_NE(lines.find("OAM clear ok\nVRAM halfword ok\n"), std::string::npos) << lines;
       EXPECT_FALSE(same);
     }
