@@ -187,7 +187,12 @@ std::vector<hostilecase> hostilecases() {
        {{"main.gba", readonly}}, {}, {}, start::direct, 1, credit, true,
        {"{folder}/main.gba\n" + tooltext::accessdenied + "\n",
         "objcopy: main.gba: Permission denied\n"},
-       {}, {{"main.o", "*"}, {"main.elf", "*"}}, parent::plain, {}, true},
+       {},
+       {{"main.o", "*"},
+        {"main.elf", "*"},
+        {"main.map", "Build report for main.elf, a multiboot image (loaded into EWRAM, it runs "
+                     "there)"}},
+       parent::plain, {}, true},
       // No main.c: the ROM image of an earlier build stays, plain, read-only or a link.
       {"nosourceplainrom", {{"main.gba", "old rom"}}, {}, {}, {}, start::direct, 1, credit,
        true, {"'main.elf': No such file"}, {}, {}, parent::plain, {}, true},
