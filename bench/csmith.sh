@@ -10,8 +10,8 @@
 #
 # Programs: each csmith program (Debian's csmith, csmith --seed N) compiles as the tool
 # compiles (drive C's bin/gcc -c -O3 -mthumb-interwork, which loads the plugin) and by the
-# same command without the plugin, links with tests/torture/harness.c (which marks the end
-# of main) and runs in mGBA as a cartridge for up to 600 frames, on every core. What each
+# same command without the plugin, links with tests/torture/programend.c (which marks the
+# end of main) and runs in mGBA as a cartridge for up to 600 frames, on every core. What each
 # printed (its checksum, on the debug log) and how it ended must be the same both ways.
 # Prints the programs whose output differs, then the counts.
 #
@@ -34,7 +34,8 @@ if [[ ! -x $gbarun || ! -x $devkit/bin/gcc || ! -f $devkit/lib/gba/gbaplugin.so 
   [[ -f $build/CMakeCache.txt ]] || cmake -S "$root" -B "$build" -DQUORVELGBA_TESTS=ON >&2
   cmake --build "$build" --target gbarunner gbastartup gbalibc gbaplugin torturesuite -j8 >&2
 fi
-command -v csmith >/dev/null || { echo "bench: csmith is missing (Debian package csmith)" >&2; exit 1; }
+command -v csmith >/dev/null ||
+  { echo "bench: csmith is missing (Debian package csmith)" >&2; exit 1; }
 [[ -f /usr/include/csmith/csmith.h ]] ||
   { echo "bench: csmith.h is missing (Debian package libcsmith-dev)" >&2; exit 1; }
 
@@ -45,18 +46,25 @@ trap 'rm -rf "$work"' EXIT
 # its arguments; without the plugin it is the same less -fplugin.
 printf '#!/bin/sh\nfor arg; do printf "%%s\\n" "$arg"; done\n' > "$work/args"
 chmod +x "$work/args"
-mapfile -t withplugin < <(QUORVELGBA_ARM_GCC=$work/args "$devkit/bin/gcc" -c -O3 -mthumb-interwork -w)
+mapfile -t withplugin < <(QUORVELGBA_ARM_GCC=$work/args \
+  "$devkit/bin/gcc" -c -O3 -mthumb-interwork -w)
 plain=()
 for arg in "${withplugin[@]}"; do
   [[ $arg == -fplugin=* ]] || plain+=("$arg")
 done
 [[ ${#plain[@]} -lt ${#withplugin[@]} ]] || { echo "bench: bin/gcc loads no plugin" >&2; exit 1; }
-printf '#!/bin/sh\nfor arg; do\n  shift\n  case $arg in -fplugin=*) ;; *) set -- "$@" "$arg" ;; esac\ndone\nexec arm-none-eabi-gcc "$@"\n' \
-  > "$work/gcc-without-plugin"
+cat > "$work/gcc-without-plugin" <<'EOF'
+#!/bin/sh
+for arg; do
+  shift
+  case $arg in -fplugin=*) ;; *) set -- "$@" "$arg" ;; esac
+done
+exec arm-none-eabi-gcc "$@"
+EOF
 chmod +x "$work/gcc-without-plugin"
 
 if [[ $programs -gt 0 ]]; then
-  "$devkit/bin/gcc" -c -O2 "$root/tests/torture/harness.c" -o "$work/harness.o"
+  "$devkit/bin/gcc" -c -O2 "$root/tests/torture/programend.c" -o "$work/programend.o"
 
   # One program both ways: writes WORK/N.result, "same", "same-object" or "differs", and
   # the two outputs beside it when they differ.
@@ -73,7 +81,7 @@ if [[ $programs -gt 0 ]]; then
       gcc+=("$devkit/bin/gcc")
       (cd "$dir" &&
         "${gcc[@]}" -c -O3 -mthumb-interwork -w -I/usr/include/csmith main.c -o "$side.o" &&
-        "${gcc[@]}" -o "$side.elf" "$side.o" "$work/harness.o" \
+        "${gcc[@]}" -o "$side.elf" "$side.o" "$work/programend.o" \
           -Wl,--wrap=main,--wrap=_exit,--wrap=abort &&
         "$devkit/bin/objcopy" -O binary "$side.elf" "$side.gba") > "$dir/$side.out" 2>&1 ||
         { echo "build failed" >> "$dir/$side.out"; continue; }
@@ -113,8 +121,9 @@ if [[ $programs -gt 0 ]]; then
       same-object) sameobject=$((sameobject + 1)) ;;
     esac
   done
-  printf 'csmith: %d programs, %d with different output, %d compiled to identical objects, %d ended within 600 frames (%d s)\n' \
-    "$programs" "$differ" "$sameobject" "$ended" $((SECONDS - start))
+  printf 'csmith: %d programs, %d with different output, %d compiled to identical objects, ' \
+    "$programs" "$differ" "$sameobject"
+  printf '%d ended within 600 frames (%d s)\n' "$ended" $((SECONDS - start))
 fi
 
 # Compile time, side by side.
@@ -146,6 +155,6 @@ for source in "${sources[@]}"; do
   compiled=$((compiled + 1))
 done
 awk -v n="$compiled" -v t="$plugintime" -v p="$plaintime" 'BEGIN {
-  printf "torture compile time: %d sources, plugin %.2f s, plain %.2f s, ratio plugin/plain %.4f (target at most 1.02)\n",
-         n, t / 1000, p / 1000, t / p
+  printf "torture compile time: %d sources, plugin %.2f s, plain %.2f s, ", n, t / 1000, p / 1000
+  printf "ratio plugin/plain %.4f (target at most 1.02)\n", t / p
 }'

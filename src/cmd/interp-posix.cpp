@@ -6,9 +6,14 @@
 #include "cmd/drivepath.h"
 #include "cmd/wildmatch.h"
 #include "console/terminal-posix.h"
+#include "console/visible.h"
 #include "project/toolchain-posix.h"
 
-void complain(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+// Names and paths in the text come from the folder and the environment: none of their
+// bytes may reach the terminal as a control.
+void complain(const std::string& text) {
+  std::fprintf(stderr, "%s\n", visible(text).c_str());
+}
 
 int notrecognized(const std::string& command) {
   complain("'" + command +

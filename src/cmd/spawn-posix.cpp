@@ -1,12 +1,15 @@
-// QuorvelGBA cmd - running a program: posix_spawn with its words, in a group of its own.
+// QuorvelGBA cmd - running a program: fork and exec with its words, in the tool's own group.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -18,38 +21,90 @@ extern char** environ;
 
 namespace {
 
-// Fills in how a command starts: its nul redirections, default SIGPIPE, no blocked
-// signal, and a process group of its own, so that a signal passed on reaches every
-// process it starts. Returns 0, or the error with the failed call's name in `call`.
-int preparespawn(const parsedline& line, posix_spawn_file_actions_t* actions,
-                 posix_spawnattr_t* attr, const char** call) {
-  int error = 0;
-  auto step = [&](const char* name, int result) {
-    if (error == 0 && result != 0) {
-      error = result;
-      *call = name;
+// The calls a child makes before the program runs, by the index it reports.
+constexpr const char* childcalls[] = {"prctl", "sigaction", "open /dev/null", "dup2",
+                                      "execve"};
+enum childcall { pdeathsig, signals, opennull, dupnull, exec };
+
+// What a child that could not start the program reports on its pipe.
+struct childfailure {
+  int call;
+  int error;
+};
+
+// Everything the child needs, made before the fork so that the child only makes calls.
+struct startup {
+  std::vector<std::string> paths;  // the files to try, in order (more than one: PATH)
+  std::vector<char*> argv;
+  bool stdoutnul, stderrnul;
+};
+
+[[noreturn]] void childfails(int report, int call, int error) {
+  childfailure failure{call, error};
+  if (write(report, &failure, sizeof failure) != static_cast<ssize_t>(sizeof failure)) {
+    // The tool then sees the child end with 127 and no reason.
+  }
+  _exit(127);
+}
+
+int redirect(int fd) {
+  int null = open("/dev/null", O_WRONLY);
+  if (null < 0) return opennull;
+  int duped = dup2(null, fd);
+  close(null);
+  return duped < 0 ? dupnull : -1;
+}
+
+// In the child: the program gets the tool's group and terminal, default signals, its nul
+// redirections, and on Linux dies with the tool, so that a tool killed outright (the OOM
+// killer, kill -9) never leaves its compiler writing into the folder once its hold on
+// it is gone.
+[[noreturn]] void startchild(int report, pid_t tool, const startup& start) {
+#ifdef __linux__
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) childfails(report, pdeathsig, errno);
+  // The tool may have died before the setting took; then nobody waits for this child.
+  if (getppid() != tool) _exit(127);
+#else
+  (void)tool;
+#endif
+  if (int error = childsignals()) childfails(report, signals, error);
+  for (auto [wanted, fd] : {std::pair{start.stdoutnul, STDOUT_FILENO},
+                            std::pair{start.stderrnul, STDERR_FILENO}}) {
+    if (!wanted) continue;
+    if (int call = redirect(fd); call >= 0) childfails(report, call, errno);
+  }
+  // As posix_spawnp searches PATH: a folder that lacks the file or cannot be searched
+  // passes to the next; a file found but not allowed to run is remembered.
+  int error = ENOENT;
+  bool denied = false;
+  for (const std::string& path : start.paths) {
+    execve(path.c_str(), start.argv.data(), environ);
+    error = errno;
+    if (error == EACCES) {
+      denied = true;
+    } else if (error != ENOENT && error != ENOTDIR && error != ESTALE && error != ENODEV &&
+               error != ETIMEDOUT) {
+      childfails(report, exec, error);
     }
-  };
-  if (line.stdoutnul) {
-    step("posix_spawn_file_actions_addopen",
-         posix_spawn_file_actions_addopen(actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0));
   }
-  if (line.stderrnul) {
-    step("posix_spawn_file_actions_addopen",
-         posix_spawn_file_actions_addopen(actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0));
+  childfails(report, exec, denied ? EACCES : error);
+}
+
+// The files that a program name stands for: the path itself when it names a folder,
+// otherwise the name in each folder of PATH, an empty entry being the current folder.
+std::vector<std::string> candidates(const std::string& path, bool named) {
+  if (named) return {path};
+  const char* search = std::getenv("PATH");
+  std::string_view folders = search != nullptr ? search : "/bin:/usr/bin";
+  std::vector<std::string> paths;
+  for (;;) {
+    std::size_t end = folders.find(':');
+    std::string_view folder = folders.substr(0, end);
+    paths.push_back(folder.empty() ? path : std::string(folder) + '/' + path);
+    if (end == std::string_view::npos) break;
+    folders.remove_prefix(end + 1);
   }
-  // The tool ignores SIGPIPE for itself; a program gets the default.
-  sigset_t defaults, none;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigemptyset(&none);
-  step("posix_spawnattr_setsigdefault", posix_spawnattr_setsigdefault(attr, &defaults));
-  step("posix_spawnattr_setsigmask", posix_spawnattr_setsigmask(attr, &none));
-  step("posix_spawnattr_setpgroup", posix_spawnattr_setpgroup(attr, 0));
-  step("posix_spawnattr_setflags",
-       posix_spawnattr_setflags(attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
-                                          POSIX_SPAWN_SETPGROUP));
-  return error;
+  return paths;
 }
 
 // What a shell says when an existing file cannot run for want of a file: its #!
@@ -72,6 +127,108 @@ std::string missingreason(const std::string& program, const std::string& path, i
   return reason + std::strerror(error);
 }
 
+// Waits for the command to end, as a shell waits for its foreground job. When the command
+// stops (Ctrl-Z, or SIGTTOU/SIGTTIN as a background job), the tool stops likewise, so that
+// its shell sees the job stopped; continued, it continues the command. Returns the status
+// as waitpid gives it, or -1 with errno set.
+int waitcommand(pid_t pid) {
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid, &status, WUNTRACED | WCONTINUED) < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (WIFCONTINUED(status)) continue;
+    if (!WIFSTOPPED(status)) return status;
+    // Ctrl-Z stops the whole group, the tool with it, so by the time the tool reads that
+    // the command stopped both may have been continued: a later change of the command's
+    // state, still unread, says so.
+    siginfo_t later{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &later,
+               WEXITED | WSTOPPED | WCONTINUED | WNOHANG | WNOWAIT) == 0 &&
+        later.si_pid != 0) {
+      continue;
+    }
+    raise(WSTOPSIG(status));
+    if (kill(pid, SIGCONT) != 0 && errno != ESRCH) {
+      complain(std::string("kill: ") + std::strerror(errno));
+    }
+  }
+}
+
+// Starts the command; returns its pid, or -1 having said why and set `status` to the
+// interpreter's status for it.
+pid_t startcommand(const std::string& program, const std::string& path, bool named,
+                   const startup& start, int* status) {
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    complain(std::string("pipe2: ") + std::strerror(errno));
+    *status = 1;
+    return -1;
+  }
+  // Every signal is held across the fork: the child must not run the tool's handlers,
+  // and a signal arriving meanwhile is either acted on before the command starts or
+  // passed on to it, never lost between the two.
+  sigset_t all, before;
+  sigfillset(&all);
+  if (sigprocmask(SIG_BLOCK, &all, &before) != 0) {
+    complain(std::string("sigprocmask: ") + std::strerror(errno));
+    close(report[0]);
+    close(report[1]);
+    *status = 1;
+    return -1;
+  }
+  pid_t tool = getpid();
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(report[0]);
+    startchild(report[1], tool, start);
+  }
+  int forkerror = errno;
+  if (pid > 0) commandrunning(pid);
+  if (sigprocmask(SIG_SETMASK, &before, nullptr) != 0) {
+    complain(std::string("sigprocmask: ") + std::strerror(errno));
+  }
+  close(report[1]);
+  if (pid < 0) {
+    close(report[0]);
+    complain(std::string("fork: ") + std::strerror(forkerror));
+    *status = 1;
+    return -1;
+  }
+  childfailure failure{};
+  ssize_t got;
+  do {
+    got = read(report[0], &failure, sizeof failure);
+  } while (got < 0 && errno == EINTR);
+  close(report[0]);
+  if (got != static_cast<ssize_t>(sizeof failure)) return pid;  // the program runs
+
+  // The child ends at once; its status says nothing more.
+  int ignored;
+  while (waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
+  }
+  commandrunning(0);
+  if (int sig = passedsignal()) endbysignal(sig);
+  int error = failure.error;
+  if (failure.call != exec) {
+    complain(std::string(childcalls[failure.call]) + ": " + std::strerror(error));
+    *status = 1;
+  } else if (error == ENOENT && named && access(path.c_str(), F_OK) == 0) {
+    complain(missingreason(program, path, error));
+    *status = 126;
+  } else if (error == ENOENT || error == ENOTDIR) {
+    *status = notrecognized(program);
+  } else if (error == EACCES) {
+    complain("Access is denied: '" + program + "'");
+    *status = 1;
+  } else {
+    complain("execve " + path + ": " + std::strerror(error));
+    *status = 1;
+  }
+  return -1;
+}
+
 }  // namespace
 
 int runprogram(const parsedline& line, const std::string& drivec) {
@@ -84,66 +241,19 @@ int runprogram(const parsedline& line, const std::string& drivec) {
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
+  startup start{candidates(path, named), {}, line.stdoutnul, line.stderrnul};
+  for (std::string& arg : args) start.argv.push_back(arg.data());
+  start.argv.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attr;
-  int failed = posix_spawn_file_actions_init(&actions);
-  if (failed != 0) {
-    complain(std::string("posix_spawn_file_actions_init: ") + std::strerror(failed));
-    return 1;
-  }
-  failed = posix_spawnattr_init(&attr);
-  if (failed != 0) {
-    posix_spawn_file_actions_destroy(&actions);
-    complain(std::string("posix_spawnattr_init: ") + std::strerror(failed));
-    return 1;
-  }
-  const char* setup = nullptr;  // the set-up call that failed
-  failed = preparespawn(line, &actions, &attr, &setup);
-  pid_t pid = 0;
-  if (failed == 0) {
-    // Held until the command's group is known, a signal is either acted on before the
-    // command starts or passed on to it, never lost between the two.
-    holdsignals(true);
-    failed = named ? posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ)
-                   : posix_spawnp(&pid, path.c_str(), &actions, &attr, argv.data(), environ);
-    if (failed == 0) passsignalsto(pid);
-    holdsignals(false);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  if (setup != nullptr) {
-    complain(std::string(setup) + ": " + std::strerror(failed));
-    return 1;
-  }
-  if (failed == ENOENT && named && access(path.c_str(), F_OK) == 0) {
-    complain(missingreason(program, path, failed));
-    return 126;
-  }
-  if (failed == ENOENT || failed == ENOTDIR) {
-    return notrecognized(program);
-  }
-  if (failed == EACCES) {
-    complain("Access is denied: '" + program + "'");
-    return 1;
-  }
-  if (failed != 0) {
-    complain("posix_spawn " + path + ": " + std::strerror(failed));
-    return 1;
-  }
   int status = 0;
-  pid_t waited;
-  do {
-    waited = waitpid(pid, &status, 0);
-  } while (waited < 0 && errno == EINTR);
+  pid_t pid = startcommand(program, path, named, start, &status);
+  if (pid < 0) return status;
+  status = waitcommand(pid);
   int waiterror = errno;
-  passsignalsto(0);
-  // A signal passed on to the command ends the run too, now that the command is done.
+  commandrunning(0);
+  // A signal that arrived while the command ran ends the run too, now that it is done.
   if (int sig = passedsignal()) endbysignal(sig);
-  if (waited < 0) {
+  if (status < 0) {
     complain(std::string("waitpid: ") + std::strerror(waiterror));
     return 1;
   }
@@ -158,4 +268,3 @@ int runprogram(const parsedline& line, const std::string& drivec) {
   }
   return 1;
 }
-

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/signals-posix.h"
 #include "console/terminal-posix.h"
 
 namespace {
@@ -27,11 +28,19 @@ int readbyte(int timeoutms) {
     if (got <= 0) return -1;
   }
   unsigned char byte = 0;
-  ssize_t got;
-  do {
-    got = read(STDIN_FILENO, &byte, 1);
-  } while (got < 0 && errno == EINTR);
-  return got == 1 ? byte : -1;
+  for (;;) {
+    ssize_t got = read(STDIN_FILENO, &byte, 1);
+    if (got == 1) return byte;
+    if (got == 0) return -1;
+    if (errno == EINTR) continue;
+    // A terminal left non-blocking (O_NONBLOCK is shared with whoever else has it open, so
+    // it is not ours to clear) has no key yet: wait for one.
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+    pollfd ready{STDIN_FILENO, POLLIN, 0};
+    int polled = poll(&ready, 1, timeoutms);
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0 || (ready.revents & (POLLERR | POLLNVAL)) != 0) return -1;
+  }
 }
 
 // The continuation bytes that a UTF-8 lead byte announces.
@@ -92,14 +101,18 @@ int pauseforkey(bool quiet) {
     raw = tcsetattr(STDIN_FILENO, TCSANOW, &single) == 0;
     // Without single-key mode the prompt still works: a line ends it.
     if (!raw) saytcsetattrfailed();
+    if (raw) keymode(&single);
   }
   prompt();
   int key = readkey();
   if (raw) {
+    keymode(nullptr);
     if (tcsetattr(STDIN_FILENO, TCSANOW, &saved) != 0) {
       saytcsetattrfailed();
     }
-    if ((saved.c_lflag & ISIG) && key == saved.c_cc[VINTR]) {
+    // With `stty intr undef` VINTR holds _POSIX_VDISABLE, which no key stands for.
+    if ((saved.c_lflag & ISIG) && saved.c_cc[VINTR] != _POSIX_VDISABLE &&
+        key == saved.c_cc[VINTR]) {
       std::fputs("^C\n", stdout);
       std::fflush(stdout);
       raise(SIGINT);

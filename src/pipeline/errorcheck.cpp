@@ -28,18 +28,14 @@ std::string windowsname(const char* name) {
   return name;
 }
 
-// Opening the input is the whole test; nothing is read. Some C libraries open a directory
-// for reading, so a directory of that name counts as missing, as it does where the open
-// itself refuses directories.
+// Opening the input is the whole test; nothing is read. Only a regular file (or a link to
+// one) counts: the type is looked at first, since opening a FIFO waits for a writer that
+// may never come, and a directory or device is no stage's input either.
 std::FILE* openprobe(const char* asked) {
   std::string name = windowsname(asked);
-  std::FILE* probe = std::fopen(name.c_str(), "rb");
-  std::error_code ignored;
-  if (probe != nullptr && std::filesystem::is_directory(name, ignored)) {
-    std::fclose(probe);
-    probe = nullptr;
-  }
-  return probe;
+  std::error_code failed;
+  if (!std::filesystem::is_regular_file(name, failed) || failed) return nullptr;
+  return std::fopen(name.c_str(), "rb");
 }
 
 }  // namespace

@@ -8,8 +8,9 @@ struct errorcheck {
   const char* present;  ///< written when it can: the toolchain's own messages are above
 };
 
-/// True when the file `name`, relative to the current folder, opens for reading; a
-/// directory of that name counts as missing.
+/// True when the file `name`, relative to the current folder, is a regular file (or a link
+/// to one) that opens for reading; anything else of that name (a directory, a FIFO, a
+/// device) counts as missing, and is never opened.
 bool probeopens(const char* name);
 
 /// Diagnoses a failed stage: writes the finding in the diagnosis colour, then holds the

@@ -7,11 +7,13 @@
 
 /// Finds the toolchain the stage commands name by drive paths, from where the running
 /// program is installed; `argv0` is the name it was started by (may be null), for systems
-/// that cannot tell otherwise. Returns false, having said why on standard error, when it
-/// cannot be found: then no command may run.
+/// that cannot tell otherwise. The toolchain is there when devkitadv's bin\gcc is. Returns
+/// false, having said why on standard error in one line naming the folder, when it cannot
+/// be found: then no command may run, and nothing is deleted.
 bool findtoolchain(const char* argv0);
 
 /// Holds the current folder for this run until the process ends, so that two runs in one
 /// folder never delete each other's files. While another run holds it, says so on
-/// standard error in one line and waits until it is free.
+/// standard error in one line and waits until it is free. Where it cannot be held (a folder
+/// that may be written but not listed), says so in one line and the run goes on without.
 void lockfolder();

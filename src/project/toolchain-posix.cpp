@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "console/visible.h"
 #include "project/project.h"
 
 std::string findexecutable(const char* argv0, const char* path, const char* procexe) {
@@ -52,7 +53,10 @@ std::string& installedas() {
   return exe;
 }
 
-void complain(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+// The setting and the program's name may hold any byte; none reaches the terminal raw.
+void complain(const std::string& text) {
+  std::fprintf(stderr, "%s\n", visible(text).c_str());
+}
 
 // QUORVELGBA_DRIVE_C when it is set and not empty, else null.
 const char* drivecsetting() {
@@ -74,15 +78,29 @@ std::string drivecfolder() {
   return (bin.parent_path().parent_path() / "lib" / "quorvelgba" / "c").string();
 }
 
+namespace {
+
+// The toolchain is there when its compiler is: without it every stage would fail "not
+// recognized", after the clean-up had deleted the ROMs and saves for nothing.
+bool toolchainthere() {
+  std::string devkit = drivecfolder() + "/devkitadv";
+  struct stat info;
+  if (stat((devkit + "/bin/gcc").c_str(), &info) == 0 && S_ISREG(info.st_mode)) return true;
+  complain("QuorvelGBA: the toolchain is missing: no bin/gcc in " + devkit);
+  return false;
+}
+
+}  // namespace
+
 bool findtoolchain(const char* argv0) {
   if (const char* configured = drivecsetting()) {
-    if (*configured == '/') return true;
+    if (*configured == '/') return toolchainthere();
     complain(std::string("QuorvelGBA: QUORVELGBA_DRIVE_C must name its folder from /, not '") +
              configured + "', which would be a folder inside each project");
     return false;
   }
   installedas() = findexecutable(argv0, std::getenv("PATH"));
-  if (!installedas().empty()) return true;
+  if (!installedas().empty()) return toolchainthere();
   complain(std::string("QuorvelGBA: cannot tell where this program is installed (") +
            "/proc/self/exe cannot be read, and '" + (argv0 != nullptr ? argv0 : "") +
            "' is found neither as a path nor through PATH), so neither where its "

@@ -26,7 +26,6 @@ using tooltext::linking;
 using tooltext::noelf;
 using tooltext::noobject;
 using tooltext::nosource;
-using tooltext::notrecognized;
 using tooltext::objecterrors;
 using tooltext::prompt;
 using tooltext::sourceerrors;
@@ -45,7 +44,6 @@ std::string banner() {
 struct pipecase {
   const char* name;
   std::map<std::string, std::string> folder;  // names ending in '/' are directories
-  bool toolchain;                             // false: drive C holds no toolchain at all
   std::vector<std::string> args;
   std::string out;
   int status;
@@ -76,7 +74,6 @@ std::vector<pipecase> pipecases() {
         {"notes.txt", "keep me"},
         {"d.o/", ""},
         {"d.o/inner.o", "keep me"}},
-       true,
        {},
        success + fixed + "\n" + prompt + "\n",
        0,
@@ -91,7 +88,6 @@ std::vector<pipecase> pipecases() {
       // Without a source nothing is deleted: no build can follow.
       {"nosource",
        {{"old.gba", "old rom"}, {"old.sav", "old save"}, {"notes.txt", "keep me"}},
-       true,
        {},
        banner() + failedstage(compiling, nosource) + failedstage(linking, noobject) +
            failedstage(imaging, noelf) + prompt + "\n",
@@ -105,7 +101,6 @@ std::vector<pipecase> pipecases() {
         {"main.o", "stale object"},
         {"main.elf", "stale elf"},
         {"main.gba", "stale rom"}},
-       true,
        {},
        banner() + failedstage(compiling, sourceerrors) + failedstage(linking, noobject) +
            failedstage(imaging, noelf) + prompt + "\n",
@@ -113,22 +108,10 @@ std::vector<pipecase> pipecases() {
        {"main.c:2: warning: implicit declaration of function 'FAKE_WARNING'",
         "main.c:3: error: 'FAKE_ERROR' undeclared", "gcc: main.o: No such file or directory"},
        {{"main.c", "int main(void) {"}}},
-      {"toolchainmissing",
-       {{"main.c", goodsource}},
-       false,
-       {},
-       banner() + failedstage(compiling, sourceerrors) + failedstage(linking, noobject) +
-           failedstage(imaging, noelf) + prompt + "\n",
-       1,
-       {notrecognized("C:\\devkitadv\\bin\\gcc"), notrecognized("C:\\devkitadv\\bin\\gcc"),
-        notrecognized("C:\\devkitadv\\bin\\objcopy"),
-        notrecognized("C:\\devkitadv\\tools\\gbafix")},
-       {{"main.c", "int main(void) {"}}},
       // All three stages pass and only the fix-up fails: the console looks like success
       // without the fix-up's line, and the exit status says failure.
       {"fixupfails",
        {{"main.c", "int main(void) {\n  return 0; /* FAKE_BADHEADER */\n}\n"}},
-       true,
        {},
        success + prompt + "\n",
        1,
@@ -144,11 +127,10 @@ class PipedRun : public testing::TestWithParam<pipecase> {};
 
 TEST_P(PipedRun, StdoutStatusAndFolder) {
   const pipecase& c = GetParam();
-  tempfolder project("quorvelgba-e2e"), nodrive("quorvelgba-e2e-drive");
+  tempfolder project("quorvelgba-e2e");
   lay(project.path(), c.folder);
 
-  result r = runpiped(
-      toolcommand(project.path(), c.toolchain ? fs::path(fakedrive) : nodrive.path(), c.args));
+  result r = runpiped(toolcommand(project.path(), fakedrive, c.args));
 
   EXPECT_EQ(c.out, r.out);
   EXPECT_EQ(c.status, r.status);

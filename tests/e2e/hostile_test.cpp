@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,6 +63,8 @@ enum class start {
   noprocbyname, // without /proc or the setting: an installed copy, by its name through PATH
   noproclost,   // without /proc or the setting, by a name that PATH does not lead to
   relative,     // by its path, QUORVELGBA_DRIVE_C naming a folder relative to the project
+  nodrive,      // by its path, QUORVELGBA_DRIVE_C naming a folder that is not there
+  copied,       // a copy of the program with no lib/ beside its folder, without the setting
 };
 
 // What the parent leaves the tool with besides its pipes.
@@ -70,6 +73,7 @@ enum class parent {
   sigchldignored,  // SIGCHLD ignored, which the tool and its commands inherit
   stdoutfull,      // stdout on /dev/full: every write fails with ENOSPC
   stdouthead,      // stdout a pipe whose reader leaves after the first line, as `| head -1`
+  unprivileged,    // file modes bind the tool, even when the test runs as root
 };
 
 struct hostilecase {
@@ -89,6 +93,8 @@ struct hostilecase {
   std::map<std::string, std::string> drive = {};  // a drive C of its own: its files, all
                                                    // executable; empty: the fake toolchain
   bool realtoolchain = false;  // this build's drive C, not the fake one
+  std::set<std::string> fifos = {};  // made as FIFOs, with nobody to write
+  std::string folder = "project";    // the project folder's own name
 };
 
 void PrintTo(const hostilecase& c, std::ostream* out) { *out << c.name; }
@@ -111,6 +117,27 @@ const fs::perms readonly = fs::perms::owner_read | fs::perms::group_read | fs::p
 
 using tooltext::lost;
 
+// A drive C whose programs fail at once and never open a file: the project's FIFOs would
+// hold any program that did.
+const std::map<std::string, std::string> refusingdrive = {
+    {"devkitadv/bin/gcc", "#!/bin/sh\necho \"gcc refuses\" >&2\nexit 1\n"},
+    {"devkitadv/bin/objcopy", "#!/bin/sh\necho \"objcopy refuses\" >&2\nexit 1\n"},
+    {"devkitadv/tools/gbafix", "#!/bin/sh\nexit 1\n"}};
+
+// The whole stdout of a run whose three stages fail with these findings.
+std::string failedrun(const std::string& code, const std::string& object,
+                      const std::string& elf) {
+  std::string text;
+  for (const std::string& line : tooltext::banner) text += line + "\n";
+  text += "\n\n\n\n";
+  const std::string stages[][2] = {
+      {tooltext::compiling, code}, {tooltext::linking, object}, {tooltext::imaging, elf}};
+  for (const auto& [announcement, finding] : stages) {
+    text += announcement + "\n" + finding + "\n" + tooltext::prompt + "\n";
+  }
+  return text + tooltext::prompt + "\n";
+}
+
 std::vector<hostilecase> hostilecases() {
   return {
       // Arguments: nothing deleted, run, titled or cleared.
@@ -130,6 +157,17 @@ std::vector<hostilecase> hostilecases() {
        {"main.o", "main.elf"}, {}},
       {"sourceisfolder", plus(romfolder, {{"main.c/", ""}}), {}, {}, {}, start::direct, 1,
        credit, true, {"gcc: main.c: No such file or directory"}, {}, {}},
+      // A FIFO is never opened, so nothing waits for a writer: as a source it counts as
+      // missing, ROMs and saves stay; as a later stage's input it is reported missing.
+      {"sourceisfifo", romfolder, {}, {}, {}, start::direct, 1,
+       failedrun(tooltext::nosource, tooltext::noobject, tooltext::noelf), false,
+       {"gcc refuses", "gcc refuses", "objcopy refuses"}, {}, {}, parent::plain, refusingdrive,
+       false, {"main.c"}},
+      {"inputsarefifos", plus(romfolder, {{"main.c", goodsource}}), {}, {}, {}, start::direct,
+       1, failedrun(tooltext::sourceerrors, tooltext::noobject, tooltext::noelf), false,
+       {"gcc refuses", "gcc refuses", "objcopy refuses"},
+       {"game.gba", "game.sav", "other.o", "other.elf"}, {}, parent::plain, refusingdrive,
+       false, {"main.o", "main.elf"}},
       // Read-only files are kept, with cmd's words for each; a link goes, whatever its
       // target's mode, and the target stays.
       {"readonly",
@@ -141,6 +179,14 @@ std::vector<hostilecase> hostilecases() {
        {"{folder}/ro.gba\n" + tooltext::accessdenied + "\n",
         "{folder}/ro.sav\n" + tooltext::accessdenied + "\n"},
        {"rw.gba", "link.gba"}, products},
+      // Names and the folder are shown with their control bytes as visible escapes, so
+      // that no file name can title or clear the terminal.
+      {"controlbytes",
+       {{"main.c", goodsource}, {"ro\x1b]0;owned\a.gba", "kept rom"}, {"a\x1b[2J.gba", "old"}},
+       {{"ro\x1b]0;owned\a.gba", readonly}}, {}, {}, start::direct, 0, credit, true,
+       {"{root}/pro\\x1bc\\x07ject/ro\\x1b]0;owned\\x07.gba\n" + tooltext::accessdenied + "\n",
+        tooltext::couldnotfind + "{root}/pro\\x1bc\\x07ject/*.sav\n"},
+       {"a\x1b[2J.gba"}, products, parent::plain, {}, false, {}, "pro\x1b" "c\aject"},
       // Without /proc the tool finds itself by its name and PATH, or is told by the setting.
       {"noprocbyname", plus(romfolder, {{"main.c", goodsource}}), {}, {}, {},
        start::noprocbyname, 0, credit, true, {},
@@ -159,6 +205,16 @@ std::vector<hostilecase> hostilecases() {
                         {"c/devkitadv/bin/gcc", "#!/bin/sh\necho ran > ran.txt\n"}}),
        {{"c/devkitadv/bin/gcc", fs::perms::owner_all}}, {}, {}, start::relative, 1, "", false,
        {tooltext::relativedrivec("c")}, {}, {}},
+      // Without the toolchain's compiler the run stops before anything is deleted, and
+      // says in one line which folder lacks it: the ROMs and saves stay.
+      {"drivecnotthere", plus(romfolder, {{"main.c", goodsource}}), {}, {}, {},
+       start::nodrive, 1, "", false, {tooltext::notoolchain("{root}/no\\x1b[2Jwhere/devkitadv")},
+       {}, {}},
+      {"drivecwithoutgcc", plus(romfolder, {{"main.c", goodsource}}), {}, {}, {},
+       start::direct, 1, "", false, {tooltext::notoolchain("{root}/drive/devkitadv")}, {}, {},
+       parent::plain, {{"devkitadv/bin/objcopy", "#!/bin/sh\nexit 0\n"}}},
+      {"copiedaway", plus(romfolder, {{"main.c", goodsource}}), {}, {}, {}, start::copied, 1,
+       "", false, {tooltext::notoolchain("{root}/copy/lib/quorvelgba/c/devkitadv")}, {}, {}},
       // A good build stays good, whatever its parent leaves it with: its status is the
       // build's, and the image is made and fixed.
       {"sigchldignored", {{"main.c", goodsource}, {"old.gba", "old"}}, {}, {}, {},
@@ -167,6 +223,13 @@ std::vector<hostilecase> hostilecases() {
        0, "", false, {}, {"old.gba"}, products, parent::stdoutfull},
       {"stdoutclosedafteroneline", {{"main.c", goodsource}, {"old.gba", "old"}}, {}, {}, {},
        start::direct, 0, credit, true, {}, {"old.gba"}, products, parent::stdouthead},
+      // A folder that may be written but not listed: the stale inputs go all the same, by
+      // their names, and the run says that it goes on without holding the folder.
+      {"unlistablefolder",
+       plus(romfolder, {{"main.o", "stale object"}, {"main.elf", "stale elf"}}),
+       {{".", fs::perms::owner_write | fs::perms::owner_exec}}, {}, {}, start::direct, 1, credit,
+       true, {tooltext::unheld("open", "Permission denied")}, {"main.o", "main.elf"}, {},
+       parent::unprivileged},
       // A compiler that cannot start: the system's reason is shown, and nothing is lost.
       {"missinginterpreter", {{"main.c", goodsource}, {"notes.txt", "keep me"}}, {}, {}, {},
        start::direct, 1, credit, true,
@@ -187,7 +250,12 @@ std::vector<hostilecase> hostilecases() {
        {{"main.gba", readonly}}, {}, {}, start::direct, 1, credit, true,
        {"{folder}/main.gba\n" + tooltext::accessdenied + "\n",
         "objcopy: main.gba: Permission denied\n"},
-       {}, {{"main.o", "*"}, {"main.elf", "*"}}, parent::plain, {}, true},
+       {},
+       {{"main.o", "*"},
+        {"main.elf", "*"},
+        {"main.map", "Build report for main.elf, a multiboot image (loaded into EWRAM, it runs "
+                     "there)"}},
+       parent::plain, {}, true},
       // No main.c: the ROM image of an earlier build stays, plain, read-only or a link.
       {"nosourceplainrom", {{"main.gba", "old rom"}}, {}, {}, {}, start::direct, 1, credit,
        true, {"'main.elf': No such file"}, {}, {}, parent::plain, {}, true},
@@ -204,14 +272,19 @@ class Hostile : public testing::TestWithParam<hostilecase> {};
 
 TEST_P(Hostile, FolderBeforeAndAfter) {
   const hostilecase& c = GetParam();
-  bool noproc = c.how != start::direct && c.how != start::relative;
+  bool noproc =
+      c.how == start::noproc || c.how == start::noprocbyname || c.how == start::noproclost;
   if (noproc && !canhideproc()) {
     GTEST_SKIP() << "this system does not let the test hide /proc (unshare, mount)";
   }
+  if (c.around == parent::unprivileged && !candropfilepowers()) {
+    GTEST_SKIP() << "this system does not let root's test give up its power over file modes";
+  }
   tempfolder root("quorvelhostile");
-  fs::path project = root / "project";
+  fs::path project = root / c.folder;
   fs::create_directory(project);
   lay(project, c.files);
+  for (const std::string& name : c.fifos) ASSERT_EQ(0, mkfifo((project / name).c_str(), 0644));
   for (const auto& [name, mode] : c.modes) fs::permissions(project / name, mode);
   for (const auto& [name, target] : c.links) fs::create_symlink(target, project / name);
   fs::path drive = c.realtoolchain ? realdrive : fakedrive;
@@ -240,10 +313,22 @@ TEST_P(Hostile, FolderBeforeAndAfter) {
     setvariable(run.env, "QUORVELGBA_DRIVE_C");
   }
   if (c.how == start::relative) setvariable(run.env, "QUORVELGBA_DRIVE_C=c");
+  if (c.how == start::nodrive) {
+    setvariable(run.env, "QUORVELGBA_DRIVE_C=" + (root / "no\x1b[2Jwhere").string());
+  }
+  if (c.how == start::copied) {
+    fs::path copy = root / "copy/bin/quorvelgba";
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(toolpath(), copy);
+    fs::permissions(copy, fs::perms::owner_all);
+    run.program = copy;
+    setvariable(run.env, "QUORVELGBA_DRIVE_C");
+  }
   parent around = c.around;
   run.prepare = [noproc, around] {
     if (noproc && !hideproc()) _exit(125);
     if (around == parent::sigchldignored) signal(SIGCHLD, SIG_IGN);
+    if (around == parent::unprivileged && !dropfilepowers()) _exit(125);
     if (around == parent::stdoutfull) {
       int full = open("/dev/full", O_WRONLY);
       dup2(full, STDOUT_FILENO);
@@ -273,8 +358,12 @@ TEST_P(Hostile, FolderBeforeAndAfter) {
     for (std::size_t at; (at = message.find("{folder}")) != std::string::npos;) {
       message.replace(at, 8, project.string());
     }
+    for (std::size_t at; (at = message.find("{root}")) != std::string::npos;) {
+      message.replace(at, 6, root.path().string());
+    }
   }
   EXPECT_TRUE(inorder(r.err, messages));
+  EXPECT_EQ(std::string::npos, r.err.find('\x1b')) << "a raw escape on stderr:\n" << r.err;
   expectchanges(before, after, c.gone, c.made);
 }
 

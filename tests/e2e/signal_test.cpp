@@ -1,11 +1,14 @@
 // QuorvelGBA tests - the real tool under signals: during a stage, from a hostile parent,
 // and at a key prompt on a terminal; and what the terminal gets by TERM and NO_COLOR.
+#include <fcntl.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -32,14 +35,17 @@ struct stagesignal {
   const char* name;
   int sig;
   bool hostileparent;  // the parent ignores SIGCHLD and blocks the signal
+  bool togroup;        // sent to the tool's whole group, as the terminal sends its keys'
 };
 
 void PrintTo(const stagesignal& s, std::ostream* out) { *out << s.name; }
 
 class DuringStage : public testing::TestWithParam<stagesignal> {};
 
-// The signal reaches the compiler and everything it started; the tool waits for it and
-// then ends by the same signal. Nothing of the run is left to write into the folder.
+// The signal reaches the compiler and everything it started, from the terminal (Ctrl-C,
+// Ctrl-\\ reach the whole group) or passed on by the tool (SIGTERM and SIGHUP, which may be
+// sent to it alone); the tool waits for the compiler and then ends by the same signal.
+// Nothing of the run is left to write into the folder.
 TEST_P(DuringStage, EndsTheCommandAndThenTheTool) {
   const stagesignal& s = GetParam();
   ASSERT_TRUE(adoptorphans());
@@ -66,7 +72,7 @@ TEST_P(DuringStage, EndsTheCommandAndThenTheTool) {
   ASSERT_GT(tool.pid, 0);
   bool started = waitforfile(project / "started", std::chrono::seconds(30));
   EXPECT_TRUE(started) << readfile(logs / "err");
-  if (started) kill(tool.pid, s.sig);
+  if (started) kill(s.togroup ? -tool.pid : tool.pid, s.sig);
   EXPECT_EQ(-s.sig, waitexit(tool, std::chrono::seconds(30)));
   // The compiler sleeps for 5 s; had it survived, it would still be running.
   EXPECT_TRUE(allchildrenended(std::chrono::milliseconds(2000)))
@@ -80,10 +86,198 @@ TEST_P(DuringStage, EndsTheCommandAndThenTheTool) {
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, DuringStage,
-    testing::Values(stagesignal{"term", SIGTERM, false}, stagesignal{"hup", SIGHUP, false},
-                    stagesignal{"quit", SIGQUIT, false}, stagesignal{"int", SIGINT, false},
-                    stagesignal{"termfromhostileparent", SIGTERM, true}),
+    testing::Values(stagesignal{"term", SIGTERM, false, false},
+                    stagesignal{"hup", SIGHUP, false, false},
+                    stagesignal{"quit", SIGQUIT, false, true},
+                    stagesignal{"int", SIGINT, false, true},
+                    stagesignal{"termfromhostileparent", SIGTERM, true, false}),
     [](const testing::TestParamInfo<stagesignal>& info) { return std::string(info.param.name); });
+
+// In a process group that it shares with others (as under make, or a script) the tool
+// passes SIGTERM on to its command alone: the others in the group are not the run's.
+TEST(SharedGroup, TermReachesTheCommandAndNoOneElse) {
+  ASSERT_TRUE(adoptorphans());
+  tempfolder project("quorvelgba-shared"), drive("quorvelgba-shared-drive"),
+      logs("quorvelgba-shared-logs");
+  writefile(drive / "devkitadv/bin/gcc", "#!/bin/sh\necho $$ > started\nexec sleep 5\n", true);
+  writefile(project / "main.c", goodsource);
+  command other;
+  other.argv = {"sleep", "30"};
+  other.env = cleanenvironment();
+  other.prepare = [] { setpgid(0, 0); };
+  running leader = launch(other);
+  ASSERT_GT(leader.pid, 0);
+  command run = toolcommand(project.path(), drive.path());
+  int group = leader.pid;
+  run.prepare = [&] {
+    setpgid(0, group);
+    streamsto(logs / "out", logs / "err");
+  };
+  running tool = launch(run);
+  ASSERT_GT(tool.pid, 0);
+  bool started = waitforfile(project / "started", std::chrono::seconds(30));
+  EXPECT_TRUE(started) << readfile(logs / "err");
+  if (started) kill(tool.pid, SIGTERM);
+  EXPECT_EQ(-SIGTERM, waitexit(tool, std::chrono::seconds(30)));
+  EXPECT_NE('Z', processstate(leader.pid)) << "the group's leader was killed";
+  EXPECT_NE('?', processstate(leader.pid)) << "the group's leader was killed";
+  kill(leader.pid, SIGKILL);
+  EXPECT_EQ(-SIGKILL, waitexit(leader, std::chrono::seconds(10)));
+  EXPECT_TRUE(allchildrenended(std::chrono::milliseconds(2000))) << "the compiler survived";
+  allchildrenended(std::chrono::seconds(10));
+}
+
+struct killcase {
+  const char* name;
+  std::string compiler;  // drive C's gcc: writes its pid to `started`, then takes its time
+  bool group;            // SIGKILL for the tool's whole group, or for the tool alone
+};
+
+void PrintTo(const killcase& c, std::ostream* out) { *out << c.name; }
+
+class Killed : public testing::TestWithParam<killcase> {};
+
+// A tool killed outright (a CI's timeout kills its group, the OOM killer the tool alone)
+// takes its compiler with it: nothing is left running to write into the folder.
+TEST_P(Killed, LeavesNoCompilerRunning) {
+  const killcase& c = GetParam();
+  ASSERT_TRUE(adoptorphans());
+  tempfolder project("quorvelgba-killed"), drive("quorvelgba-killed-drive"),
+      logs("quorvelgba-killed-logs");
+  writefile(drive / "devkitadv/bin/gcc", c.compiler, true);
+  writefile(project / "main.c", goodsource);
+  command run = toolcommand(project.path(), drive.path());
+  run.prepare = [&] {
+    setpgid(0, 0);
+    streamsto(logs / "out", logs / "err");
+  };
+  running tool = launch(run);
+  ASSERT_GT(tool.pid, 0);
+  bool started = waitforfile(project / "started", std::chrono::seconds(30));
+  EXPECT_TRUE(started) << readfile(logs / "err");
+  if (started) kill(c.group ? -tool.pid : tool.pid, SIGKILL);
+  EXPECT_EQ(-SIGKILL, waitexit(tool, std::chrono::seconds(30)));
+  EXPECT_TRUE(allchildrenended(std::chrono::milliseconds(2000)))
+      << "the compiler outlived the tool";
+  allchildrenended(std::chrono::seconds(10));
+  std::vector<std::string> names;
+  for (const auto& [name, first] : survey(project.path())) names.push_back(name);
+  EXPECT_EQ((std::vector<std::string>{"main.c", "started"}), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, Killed,
+    testing::Values(
+        killcase{"group", "#!/bin/sh\necho $$ > started\nsleep 5\necho late > late.txt\n",
+                 true},
+        // The compiler itself sleeps, so that it is the tool's own child.
+        killcase{"toolalone", "#!/bin/sh\necho $$ > started\nexec sleep 5\n", false}),
+    [](const testing::TestParamInfo<killcase>& info) { return std::string(info.param.name); });
+
+// Job control on a terminal, with the tool as a shell's foreground job.
+class JobControl : public testing::Test {
+ protected:
+  tempfolder project{"quorvelgba-job"}, drive{"quorvelgba-job-drive"};
+  // A compiler that writes its pid to `started`, takes two seconds, writes `late.txt` and
+  // fails.
+  void slowcompiler() {
+    writefile(drive / "devkitadv/bin/gcc",
+              "#!/bin/sh\necho $$ > started\nsleep 2\necho late > late.txt\nexit 1\n", true);
+    writefile(project / "main.c", goodsource);
+  }
+  int compiler() { return std::stoi(readfile(project / "started")); }
+  bool screenholds(terminaljob& job, const std::string& text, int seconds = 30) {
+    return job.readuntil([&] { return job.screen().find(text) != std::string::npos; },
+                         std::chrono::seconds(seconds));
+  }
+};
+
+// Under `stty tostop` the compiler, in the foreground with the tool, writes its warning
+// to the terminal, and the run goes on to its end.
+TEST_F(JobControl, CompilerWarningUnderTostop) {
+  writefile(project / "main.c", "int main(void) {\n  FAKE_WARNING();\n  return 0;\n}\n");
+  command run = toolcommand(project.path(), FAKE_DRIVE_C);
+  run.prepare = [] {
+    termios mode;
+    tcgetattr(STDIN_FILENO, &mode);
+    mode.c_lflag |= TOSTOP;
+    tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+  };
+  terminaljob job(run);
+  ASSERT_GT(job.job(), 0);
+  EXPECT_TRUE(screenholds(job, prompt)) << job.screen();
+  EXPECT_NE(job.screen().find("warning: implicit declaration of function 'FAKE_WARNING'"),
+            std::string::npos)
+      << job.screen();
+  job.readuntil([&] { return job.singlekey(); }, std::chrono::seconds(5));
+  job.type("k");
+  EXPECT_EQ(0, job.wait(std::chrono::seconds(10))) << job.screen();
+}
+
+// Ctrl-Z stops the tool and its compiler together; continued (fg), both go on, and the
+// run with them.
+TEST_F(JobControl, CtrlZStopsToolAndCompilerAndFgResumesBoth) {
+  slowcompiler();
+  terminaljob job(toolcommand(project.path(), drive.path()));
+  ASSERT_GT(job.job(), 0);
+  ASSERT_TRUE(job.readuntil([&] { return fs::exists(project / "started"); },
+                            std::chrono::seconds(30)));
+  int gcc = compiler();
+  job.type("\x1a");
+  // A process in uninterruptible sleep (D, as a loaded machine's disk keeps it) takes the
+  // stop only when it wakes, so the wait allows for a slow machine.
+  EXPECT_TRUE(job.readuntil(
+      [&] { return processstate(job.job()) == 'T' && processstate(gcc) == 'T'; },
+      std::chrono::seconds(30)))
+      << "tool " << processstate(job.job()) << ", compiler " << processstate(gcc);
+  // Stopped, the compiler would have finished by now.
+  job.readuntil([] { return false; }, std::chrono::milliseconds(2500));
+  EXPECT_FALSE(fs::exists(project / "late.txt")) << "the compiler ran on while stopped";
+  EXPECT_EQ('T', processstate(job.job()));
+
+  kill(-job.job(), SIGCONT);
+  EXPECT_TRUE(screenholds(job, prompt, 10)) << job.screen();
+  EXPECT_NE(job.screen().find(tooltext::sourceerrors), std::string::npos) << job.screen();
+  EXPECT_TRUE(fs::exists(project / "late.txt"));
+  EXPECT_NE('T', processstate(job.job()));
+}
+
+// Ctrl-C during a stage ends the compiler, and then the tool by the same signal.
+TEST_F(JobControl, CtrlCDuringAStageEndsTheRun) {
+  ASSERT_TRUE(adoptorphans());
+  slowcompiler();
+  {
+    terminaljob job(toolcommand(project.path(), drive.path()));
+    ASSERT_GT(job.job(), 0);
+    ASSERT_TRUE(job.readuntil([&] { return fs::exists(project / "started"); },
+                              std::chrono::seconds(30)));
+    job.type("\x03");
+    EXPECT_EQ(-SIGINT, job.wait(std::chrono::seconds(10))) << job.screen();
+    EXPECT_EQ(std::string::npos, job.screen().find(linking)) << job.screen();
+  }
+  EXPECT_TRUE(allchildrenended(std::chrono::milliseconds(2000))) << "the compiler survived";
+  allchildrenended(std::chrono::seconds(10));
+  EXPECT_FALSE(fs::exists(project / "late.txt"));
+}
+
+// Stopped at a key prompt and continued after the shell has put the terminal back into
+// line mode, the prompt sets its single-key mode again and still takes one key.
+TEST_F(JobControl, PromptSetsItsModeAgainWhenContinued) {
+  terminaljob job(toolcommand(project.path(), FAKE_DRIVE_C));
+  ASSERT_GT(job.job(), 0);
+  ASSERT_TRUE(screenholds(job, prompt)) << job.screen();
+  ASSERT_TRUE(job.readuntil([&] { return job.singlekey(); }, std::chrono::seconds(5)));
+  kill(-job.job(), SIGSTOP);
+  ASSERT_TRUE(job.readuntil([&] { return processstate(job.job()) == 'T'; },
+                            std::chrono::seconds(5)));
+  job.linemode();
+  ASSERT_FALSE(job.singlekey());
+  kill(-job.job(), SIGCONT);
+  EXPECT_TRUE(job.readuntil([&] { return job.singlekey(); }, std::chrono::seconds(5)))
+      << "the prompt is left in line mode";
+  job.type("k");
+  EXPECT_TRUE(screenholds(job, linking, 10)) << job.screen();
+}
 
 class AtPrompt : public testing::TestWithParam<int> {};
 
@@ -126,6 +320,52 @@ TEST(Keys, OneKeyPressAnswersOnePrompt) {
     EXPECT_TRUE(r.restored);
   }
 }
+
+struct keycase {
+  const char* name;
+  std::function<void()> terminal;  // how the terminal is left, in the tool's process
+  std::string key;
+};
+
+void PrintTo(const keycase& c, std::ostream* out) { *out << c.name; }
+
+class KeysOn : public testing::TestWithParam<keycase> {};
+
+// However the terminal was left, every prompt waits for its own key, and a key is a key:
+// a failed run's four prompts take four, none passes early, and the run ends by itself.
+TEST_P(KeysOn, EachPromptWaitsForItsKey) {
+  const keycase& c = GetParam();
+  tempfolder project("quorvelgba-keys");
+  command run = toolcommand(project.path(), FAKE_DRIVE_C);
+  run.prepare = c.terminal;
+
+  terminalrun r = runterminal(run, prompt, c.key);
+
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(4, r.prompts) << r.screen;
+  EXPECT_EQ(4, r.keys);
+  EXPECT_FALSE(r.early) << "a prompt passed before its key was typed";
+  EXPECT_TRUE(r.restored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, KeysOn,
+    testing::Values(
+        // O_NONBLOCK on the terminal, as a crashed program may leave it.
+        keycase{"nonblocking",
+                [] { fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK); },
+                "k"},
+        // `stty intr undef`: the interrupt character is disabled, and a NUL key (Ctrl-@)
+        // is no Ctrl-C.
+        keycase{"intrundefined",
+                [] {
+                  termios mode;
+                  tcgetattr(STDIN_FILENO, &mode);
+                  mode.c_cc[VINTR] = _POSIX_VDISABLE;
+                  tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+                },
+                std::string(1, '\0')}),
+    [](const testing::TestParamInfo<keycase>& info) { return std::string(info.param.name); });
 
 struct lookcase {
   const char* name;

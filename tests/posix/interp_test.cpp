@@ -97,14 +97,23 @@ TEST(MapDrive, TurnsDrivePathsIntoHostPaths) {
 }
 
 TEST(DriveFolder, FollowsTheSettingOrTheExecutable) {
+  // The toolchain is there when its compiler is.
+  tempfolder drive("quorvelgba-drive");
+  writefile(drive / "devkitadv/bin/gcc", "", true);
+  setenv("QUORVELGBA_DRIVE_C", drive.path().c_str(), 1);
+  EXPECT_EQ(drivecfolder(), drive.path().string());
+  EXPECT_TRUE(findtoolchain("quorvelgba"));
   setenv("QUORVELGBA_DRIVE_C", "/somewhere/c", 1);
   EXPECT_EQ(drivecfolder(), "/somewhere/c");
-  EXPECT_TRUE(findtoolchain("quorvelgba"));
+  bool found = true;
+  std::string said = capture(2, [&] { found = findtoolchain("quorvelgba"); });
+  EXPECT_FALSE(found);
+  EXPECT_EQ(said, tooltext::notoolchain("/somewhere/c/devkitadv"));
   // A relative setting would be a folder in each project: no drive C, and no run.
   setenv("QUORVELGBA_DRIVE_C", "c", 1);
   EXPECT_EQ(drivecfolder(), "");
-  bool found = true;
-  std::string said = capture(2, [&] { found = findtoolchain("quorvelgba"); });
+  found = true;
+  said = capture(2, [&] { found = findtoolchain("quorvelgba"); });
   EXPECT_FALSE(found);
   EXPECT_EQ(said, tooltext::relativedrivec("c"));
   unsetenv("QUORVELGBA_DRIVE_C");

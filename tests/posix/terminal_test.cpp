@@ -11,6 +11,7 @@
 #include "console/colors.h"
 #include "console/console.h"
 #include "console/terminal-posix.h"
+#include "console/visible.h"
 #include "support/support.h"
 
 namespace {
@@ -96,6 +97,31 @@ TEST(Escapes, FollowTermAndNoColor) {
   }
   unsetenv("NO_COLOR");
   setenv("TERM", "xterm", 1);
+}
+
+// Names in messages: text and characters as they are, every control as an escape.
+TEST(Visible, ControlBytesAsEscapes) {
+  struct row {
+    std::string name, shown;
+  };
+  const row rows[] = {
+      {"main.gba", "main.gba"},
+      {"a\x1b]0;title\a.gba", "a\\x1b]0;title\\x07.gba"},
+      {"\x1b[2J\x1b[3J", "\\x1b[2J\\x1b[3J"},
+      {"tab\tnew\nline\r\x7f", "tab\\x09new\\x0aline\\x0d\\x7f"},
+      {std::string("nul\0byte", 8), "nul\\x00byte"},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      // C1 controls, UTF-8 encoded or raw, are controls too.
+      {"\xC2\x9B" "2J", "\\xc2\\x9b2J"},
+      {"\x9B" "2J", "\\x9b2J"},
+      {"\xC2\xA0", "\xC2\xA0"},
+      // Bytes of no character: a cut sequence, an overlong form, a surrogate, Latin-1.
+      {"cut\xC3", "cut\\xc3"},
+      {"\xC0\x80", "\\xc0\\x80"},
+      {"\xED\xA0\x80", "\\xed\\xa0\\x80"},
+      {"\xE9t\xE9", "\\xe9t\\xe9"},
+  };
+  for (const row& r : rows) EXPECT_EQ(visible(r.name), r.shown) << r.shown;
 }
 
 }  // namespace

@@ -73,8 +73,20 @@ inline const std::string couldnotfind = "Could Not Find ";
 inline const std::string waiting =
     "QuorvelGBA: another run is building in this folder; waiting for it to finish\n";
 
+/// The line on stderr of a run that cannot hold its folder: `call` failed for `reason`.
+inline std::string unheld(const std::string& call, const std::string& reason) {
+  return "QuorvelGBA: cannot hold this folder for this run (" + call + ": " + reason +
+         "); building without it, so another run started here meanwhile will not wait for "
+         "this one\n";
+}
+
 /// How the complaint begins where the tool cannot tell where it is installed.
 inline const std::string lost = "QuorvelGBA: cannot tell where this program is installed";
+
+/// The complaint where drive C's folder `devkit` (its devkitadv) holds no compiler.
+inline std::string notoolchain(const std::string& devkit) {
+  return "QuorvelGBA: the toolchain is missing: no bin/gcc in " + devkit + "\n";
+}
 
 /// The complaint about a QUORVELGBA_DRIVE_C that is not an absolute path.
 inline std::string relativedrivec(const std::string& setting) {

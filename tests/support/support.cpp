@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/mount.h>
+#include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -105,6 +106,9 @@ std::map<std::string, std::string> survey(const fs::path& folder) {
     std::string name = fs::relative(entry.path(), folder).string();
     if (entry.is_directory()) {
       found[name] = "<dir>";
+    } else if (entry.is_fifo() || entry.is_socket() || entry.is_block_file() ||
+               entry.is_character_file()) {
+      found[name] = "<special>";  // a FIFO would hold the read until a writer came
     } else {
       std::string text = readfile(entry.path());
       found[name] = text.substr(0, text.find('\n'));
@@ -128,6 +132,10 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
       found[name] = "link " + fs::read_symlink(entry.path()).string();
     } else if (S_ISDIR(info.st_mode)) {
       found[name] = std::string(mode) + " dir";
+    } else if (S_ISFIFO(info.st_mode)) {
+      found[name] = std::string(mode) + " fifo";
+    } else if (!S_ISREG(info.st_mode)) {
+      found[name] = std::string(mode) + " special";
     } else {
       found[name] = std::string(mode) + " file " + readfile(entry.path());
     }
@@ -443,6 +451,19 @@ bool canhideproc() {
   return pid > 0 && reap(pid) == 0;
 }
 
+bool dropfilepowers() {
+  // Root's programs get back every power in the bounding set when they start, so it is
+  // taken from there.
+  return geteuid() != 0 || (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0 &&
+                            prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) == 0);
+}
+
+bool candropfilepowers() {
+  pid_t pid = fork();
+  if (pid == 0) _exit(dropfilepowers() ? 0 : 1);
+  return pid > 0 && reap(pid) == 0;
+}
+
 bool adoptorphans() { return prctl(PR_SET_CHILD_SUBREAPER, 1) == 0; }
 
 bool allchildrenended(std::chrono::milliseconds limit) {
@@ -524,6 +545,122 @@ terminalrun runterminal(const command& c, const std::string& prompt, const std::
   r.restored = tcgetattr(master, &mode) == 0 && (mode.c_lflag & ICANON) && (mode.c_lflag & ECHO);
   close(master);
   return r;
+}
+
+terminaljob::terminaljob(const command& c) {
+  if (c.argv.empty()) {
+    ADD_FAILURE() << "terminaljob: no program";
+    return;
+  }
+  // The shell reports the job's pid and then its wait status on this pipe.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "pipe2: " << std::strerror(errno);
+    return;
+  }
+  winsize size{24, 80, 0, 0};
+  shell_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (shell_ < 0) {
+    ADD_FAILURE() << "forkpty: " << std::strerror(errno);
+    close(report[0]);
+    close(report[1]);
+    return;
+  }
+  if (shell_ == 0) {
+    close(report[0]);
+    pid_t job = fork();
+    if (job == 0) {
+      // As a job-control shell starts a foreground job: a group of its own, which gets the
+      // terminal (asked from outside the foreground, hence SIGTTOU held off meanwhile).
+      close(report[1]);
+      setpgid(0, 0);
+      signal(SIGTTOU, SIG_IGN);
+      tcsetpgrp(STDIN_FILENO, getpid());
+      signal(SIGTTOU, SIG_DFL);
+      execute(c);
+    }
+    if (job < 0) _exit(125);
+    setpgid(job, job);
+    // The shell stays out of the job's way: the terminal's signals are the job's alone.
+    for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGHUP}) signal(sig, SIG_IGN);
+    int waited = 0;
+    if (write(report[1], &job, sizeof job) != static_cast<ssize_t>(sizeof job)) _exit(125);
+    while (waitpid(job, &waited, 0) < 0 && errno == EINTR) {
+    }
+    if (write(report[1], &waited, sizeof waited) != static_cast<ssize_t>(sizeof waited)) {
+      _exit(125);
+    }
+    _exit(0);
+  }
+  close(report[1]);
+  report_ = report[0];
+  pid_t job = -1;
+  ssize_t got;
+  while ((got = read(report_, &job, sizeof job)) < 0 && errno == EINTR) {
+  }
+  if (got != static_cast<ssize_t>(sizeof job)) {
+    ADD_FAILURE() << "the stand-in shell did not start the job";
+    return;
+  }
+  job_ = job;
+}
+
+terminaljob::~terminaljob() {
+  if (job_ > 0 && status_ == unended) kill(-job_, SIGKILL);
+  if (shell_ > 0) {
+    kill(shell_, SIGKILL);
+    reap(shell_);
+  }
+  for (int fd : {master_, report_}) {
+    if (fd >= 0) close(fd);
+  }
+}
+
+void terminaljob::type(const std::string& keys) const {
+  ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+}
+
+bool terminaljob::readuntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    pollfd fds[2] = {{master_, POLLIN, 0}, {report_, POLLIN, 0}};
+    if (poll(fds, status_ == unended ? 2 : 1, 20) <= 0) continue;
+    if (fds[0].revents != 0) {
+      char buffer[4096];
+      ssize_t got = read(master_, buffer, sizeof buffer);
+      if (got > 0) screen_.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (status_ == unended && fds[1].revents != 0) {
+      int waited = 0;
+      if (read(report_, &waited, sizeof waited) == static_cast<ssize_t>(sizeof waited)) {
+        status_ = statusof(waited);
+      } else {
+        status_ = -1;
+      }
+    }
+  }
+  return true;
+}
+
+bool terminaljob::singlekey() const { return rawmode(master_); }
+
+void terminaljob::linemode() const {
+  termios mode;
+  ASSERT_EQ(tcgetattr(master_, &mode), 0);
+  mode.c_lflag |= ICANON | ECHO;
+  ASSERT_EQ(tcsetattr(master_, TCSANOW, &mode), 0);
+}
+
+int terminaljob::wait(std::chrono::seconds limit) {
+  readuntil([&] { return status_ != unended; }, limit);
+  return status_;
+}
+
+char processstate(int pid) {
+  std::string stat = readfile("/proc/" + std::to_string(pid) + "/stat");
+  std::size_t close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
 }
 
 ptystream::ptystream(int fd) : fd_(fd) {

@@ -59,11 +59,12 @@ void writefile(const fs::path& path, const std::vector<unsigned char>& data);
 /// Lays out files in `folder`: each name maps to the file's text; names ending in '/' are
 /// folders.
 void lay(const fs::path& folder, const std::map<std::string, std::string>& files);
-/// Each entry of `folder` and below, by relative name, with the first line of each file or
-/// "<dir>" for a folder.
+/// Each entry of `folder` and below, by relative name, with the first line of each file,
+/// "<dir>" for a folder or "<special>" for anything else (never opened).
 std::map<std::string, std::string> survey(const fs::path& folder);
 /// Each entry of `folder` and below, by relative name, never following a link:
-/// "<mode> file <contents>", "<mode> dir" or "link <target>" (mode in octal, "0644").
+/// "<mode> file <contents>", "<mode> dir", "<mode> fifo", "<mode> special" (any other kind,
+/// never opened) or "link <target>" (mode in octal, "0644").
 std::map<std::string, std::string> snapshot(const fs::path& folder);
 /// Whether `text` holds each of `parts` in this order, one after the end of the other.
 ::testing::AssertionResult inorder(const std::string& text, const std::vector<std::string>& parts);
@@ -166,6 +167,13 @@ bool hideproc();
 /// Whether this system lets a test hide /proc (root, and mount namespaces allowed).
 bool canhideproc();
 
+/// In a child: takes from a root user the power over file modes (CAP_DAC_OVERRIDE and
+/// CAP_DAC_READ_SEARCH) for the program it starts, so that modes bind it as any user. True
+/// when they bind: done, or not root at all.
+bool dropfilepowers();
+/// Whether file modes can be made to bind a program this test starts.
+bool candropfilepowers();
+
 /// Makes the test the parent of every orphan its runs leave (a child subreaper), so that a
 /// process that outlives its parent can be waited for. False if the system refuses.
 bool adoptorphans();
@@ -189,6 +197,46 @@ struct terminalrun {
 /// An empty `prompt` answers nothing.
 terminalrun runterminal(const command& c, const std::string& prompt, const std::string& key,
                         int signal = 0);
+
+/// A program run as the foreground job of an interactive shell, on a pseudo-terminal of its
+/// own (80x24): a stand-in shell leads the session and waits; the program leads a process
+/// group of its own, which has the terminal. So the terminal's job-control keys work on it
+/// as they do for a user (under `runterminal` the program's group has no parent outside it,
+/// and Ctrl-Z cannot stop such a group). The job and the shell are killed when the object
+/// goes.
+class terminaljob {
+ public:
+  explicit terminaljob(const command& c);
+  ~terminaljob();
+  terminaljob(const terminaljob&) = delete;
+  terminaljob& operator=(const terminaljob&) = delete;
+
+  /// The program's pid, which is also its process group; -1 if it did not start.
+  int job() const { return job_; }
+  /// Types `keys` on the terminal's keyboard.
+  void type(const std::string& keys) const;
+  /// Reads what the job sends to the terminal until `done` holds or `limit` passes; returns
+  /// whether `done` held.
+  bool readuntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
+  /// Every byte sent to the terminal so far.
+  const std::string& screen() const { return screen_; }
+  /// Whether the terminal is in single-key mode: line editing and echo off.
+  bool singlekey() const;
+  /// Puts the terminal into line mode with echo, as a shell does when a job stops.
+  void linemode() const;
+  /// Reads the screen until the job ends; returns its status (exit status, or -signal), or
+  /// `unended` past `limit`.
+  int wait(std::chrono::seconds limit);
+
+ private:
+  int master_ = -1, report_ = -1;
+  int shell_ = -1, job_ = -1;
+  int status_ = unended;
+  std::string screen_;
+};
+
+/// The state letter of process `pid` (R, S, T for stopped, Z...), or '?' once it is gone.
+char processstate(int pid);
 
 /// A pseudo-terminal whose other end replaces one of the test's own standard streams (0, 1
 /// or 2) until the object goes: for code under test that talks to a terminal in-process.

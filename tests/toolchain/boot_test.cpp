@@ -173,4 +173,48 @@ TEST(Example, HelloBuildsAndShowsItsGreeting) {
   EXPECT_EQ(std::string(png.begin(), png.begin() + 8), "\x89PNG\r\n\x1a\n");
 }
 
+// Sources from DOS-era archives are named MAIN.C or Main.c; Windows opens them for main.c,
+// and so does the tool here, probe and compile alike: the build makes main.gba and leaves
+// the source as it was. Two case variants are an error that names both.
+struct casecase {
+  const char* name;
+  std::vector<std::string> sources;
+  std::vector<std::string> output;
+  int status;
+};
+
+class SourceCase : public ::testing::TestWithParam<casecase> {};
+
+TEST_P(SourceCase, BuildsAsOnWindows) {
+  const casecase& c = GetParam();
+  const std::string source = readfile(fs::path(QUORVELGBA_EXAMPLE_HELLO) / "main.c");
+  fs::path dir = scratchfolder();
+  for (const std::string& name : c.sources) writefile(dir / name, source);
+  int status = -1;
+  std::string out = runtool(dir, &status);
+  EXPECT_EQ(status, c.status) << out;
+  EXPECT_TRUE(inorder(out, c.output));
+  EXPECT_EQ(fs::exists(dir / "main.gba"), c.status == 0);
+  for (const std::string& name : c.sources) EXPECT_EQ(readfile(dir / name), source) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SourceCase,
+    ::testing::Values(
+        casecase{"uppercase",
+                 {"MAIN.C"},
+                 {tooltext::compiled, tooltext::linked, tooltext::imaged},
+                 0},
+        casecase{"mixedcase",
+                 {"Main.c"},
+                 {tooltext::compiled, tooltext::linked, tooltext::imaged},
+                 0},
+        casecase{"twovariants",
+                 {"MAIN.C", "Main.c"},
+                 {"gcc: main.c: MAIN.C and Main.c are both here, and Windows would take them for "
+                  "one file: keep one of them",
+                  tooltext::sourceerrors, tooltext::noobject},
+                 1}),
+    [](const ::testing::TestParamInfo<casecase>& info) { return std::string(info.param.name); });
+
 }  // namespace

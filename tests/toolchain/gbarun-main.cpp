@@ -3,7 +3,9 @@
 // gbarun [-c] [-f FRAMES] [-s SHOT.png] [-r ADDRESS]... IMAGE
 // Boots IMAGE as multiboot (as a cartridge with -c), runs FRAMES frames (default 30),
 // prints each halfword asked for with -r, the messages of the debug log and the colours of
-// a few pixels, and writes a screenshot with -s.
+// a few pixels, and writes a screenshot with -s. When the program ended within those frames
+// (its last log line says how), gbarun exits with the status a shell would show for it:
+// the exit status, or 128 + the signal's number for abort() and a failed assert().
 #include "gbarun.h"
 
 #include <cstdio>
@@ -64,5 +66,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gbarun: cannot write %s\n", shot.c_str());
     return 1;
   }
-  return 0;
+  std::optional<programend> end = gba.ending();
+  return end ? end->shellstatus() : 0;
 }

@@ -13,8 +13,8 @@
 #include <fcntl.h>
 
 #include <cstdarg>
-
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -116,6 +116,10 @@ void gbarun::keys(uint32_t mask) {
   core_->setKeys(core_, mask);
 }
 
+uint8_t gbarun::read8(uint32_t address) {
+  return static_cast<uint8_t>(core_->busRead8(core_, address));
+}
+
 uint16_t gbarun::read16(uint32_t address) {
   return static_cast<uint16_t>(core_->busRead16(core_, address));
 }
@@ -153,6 +157,41 @@ uint32_t gbacolor(uint16_t bgr555) {
 
 bool samecolor(uint32_t a, uint32_t b) {
   return (a & 0xF8F8F8) == (b & 0xF8F8F8);
+}
+
+std::optional<programend> gbarun::ending() const {
+  static const std::string ended = "The program ended: ";
+  static const std::string exitstatus = "exit status ";
+  if (debuglog_.empty() || debuglog_.back().text.compare(0, ended.size(), ended) != 0) {
+    return std::nullopt;
+  }
+  programend end;
+  end.how = debuglog_.back().text.substr(ended.size());
+  if (end.how.compare(0, exitstatus.size(), exitstatus) == 0 && end.how.back() == '.') {
+    std::string number = end.how.substr(exitstatus.size(), end.how.size() - exitstatus.size() - 1);
+    char* rest = nullptr;
+    long value = std::strtol(number.c_str(), &rest, 10);
+    if (!number.empty() && *rest == '\0') {
+      end.exitstatus = static_cast<int>(value);
+    }
+  }
+  return end;
+}
+
+int programend::shellstatus() const {
+  static const std::string signal = "signal ";
+  if (exitstatus) {
+    return *exitstatus & 0xFF;
+  }
+  if (how.compare(0, signal.size(), signal) == 0) {
+    return 128 + std::atoi(how.c_str() + signal.size());
+  }
+  return 128 + 6;
+}
+
+bool gbarun::haltedforgood() {
+  ARMCore* cpu = static_cast<GBA*>(core_->board)->cpu;
+  return cpu->halted && read16(0x04000208) == 0 && read16(0x04000200) == 0;
 }
 
 void gbarun::hidedebuglog() {

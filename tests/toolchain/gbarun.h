@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,15 @@ enum class loglevel { fatal, error, warn, info, debug, other };
 struct debugmessage {
   loglevel level;
   std::string text;
+};
+
+/// How a program ended, as the last line of its debug log says ("The program ended: ...").
+struct programend {
+  std::string how;                ///< the line after "The program ended: "
+  std::optional<int> exitstatus;  ///< N of "exit status N." (return from main, exit)
+  /// The status a shell would show: N & 0xFF for an exit, 128 + the signal's number
+  /// otherwise (abort() and a failed assert() raise SIGABRT, 6).
+  int shellstatus() const;
 };
 
 /// How an image is put into the emulated GBA.
@@ -43,6 +53,8 @@ public:
   /// Holds down the keys in `mask` from now on (bit 0 A, 1 B, 2 Select, 3 Start, as in
   /// KEYINPUT but set for pressed); 0 releases them all.
   void keys(uint32_t mask);
+  /// Reads a byte from the bus as the CPU would see it.
+  uint8_t read8(uint32_t address);
   /// Reads a halfword from the bus as the CPU would see it.
   uint16_t read16(uint32_t address);
   /// Reads a word from the bus.
@@ -59,6 +71,11 @@ public:
   bool screenshot(const std::string& path);
   /// The messages the program sent to the debug log so far, in order.
   const std::vector<debugmessage>& debuglog() const { return debuglog_; }
+  /// How the program ended, from its last debug log line; nothing while it runs on.
+  std::optional<programend> ending() const;
+  /// Whether the CPU stopped for good: halted in the BIOS with interrupts off (IME and IE 0),
+  /// so that nothing wakes it.
+  bool haltedforgood();
   /// From now on the GBA behaves like hardware without the debug log: the write that
   /// enables it goes nowhere, so the log never answers.
   void hidedebuglog();

@@ -241,8 +241,9 @@ INSTANTIATE_TEST_SUITE_P(Builds, Libc, ::testing::ValuesIn(buildcases), casename
 std::string describe(const std::vector<debugmessage>& log) {
   std::string s;
   for (const debugmessage& m : log) {
-    s += (m.level == loglevel::info ? "info  [" : m.level == loglevel::error ? "error [" : "other [") +
-         m.text + "]\n";
+    static const char* const names[] = {"fatal [", "error [", "warn  [", "info  [", "debug [",
+                                        "other ["};
+    s += names[static_cast<int>(m.level)] + m.text + "]\n";
   }
   return s;
 }
@@ -252,24 +253,28 @@ std::vector<debugmessage> stdiolog() {
   for (int i = 0; i < 300; ++i) {
     alphabet += static_cast<char>('A' + i % 26);
   }
+  // stdout at the warning level and stderr at the error level, which mGBA-Qt's log window
+  // shows unless told otherwise.
+  const loglevel out = loglevel::warn, err = loglevel::error;
   return {
-      {loglevel::info, "hello 42"},
-      {loglevel::info, "from puts"},
-      {loglevel::info, "xy"},
-      {loglevel::error, "error here"},
-      {loglevel::info, "int ff"},
-      {loglevel::error, "ierr -1"},
-      {loglevel::info, "pi 3.142"},
-      {loglevel::info, alphabet.substr(0, 255)},
-      {loglevel::info, alphabet.substr(255)},
-      {loglevel::info, std::string(255, 'B')},
-      {loglevel::info, ""},
-      {loglevel::info, "part"},
-      {loglevel::error, "cut"},
-      {loglevel::info, "rest"},
-      {loglevel::info, "flushed"},
-      {loglevel::info, "raw out"},
-      {loglevel::error, "raw err"},
+      {out, "hello 42"},
+      {out, "from puts"},
+      {out, "xy"},
+      {err, "error here"},
+      {out, "int ff"},
+      {err, "ierr -1"},
+      {out, "pi 3.142"},
+      {out, alphabet.substr(0, 255)},
+      {out, alphabet.substr(255)},
+      {out, std::string(255, 'B')},
+      {out, ""},
+      {out, "part"},
+      {err, "cut"},
+      {out, "rest"},
+      {out, "flushed"},
+      {out, "raw out"},
+      {err, "raw err"},
+      {out, "The program ended: exit status 0."},
   };
 }
 
@@ -367,5 +372,224 @@ TEST(LibcSize, IntegerOnlyNamesLinkNoFloatingPoint) {
     EXPECT_EQ(table.count(name), 0u) << name;
   }
 }
+
+// The ways the videomemory fixture is built and booted: ARM and Thumb callers, both layouts.
+const buildcase memorybuilds[] = {
+    {"tool, multiboot boot", true, {}, {}, bootmode::multiboot},
+    {"tool, cartridge boot", true, {}, {}, bootmode::cartridge},
+    {"cartridge layout, Thumb", false, {"-O2", "-mthumb"}, {"-mthumb"}, bootmode::cartridge},
+    {"multiboot layout, Thumb -Os", false, {"-Os", "-mthumb"}, {"-mthumb"}, bootmode::multiboot},
+    // An old makefile's -lc still gets the toolchain's routines, not picolibc's.
+    {"cartridge layout, ARM, -lm -lc", false, {"-O2"}, {"-lm", "-lc"}, bootmode::cartridge},
+};
+
+// What `count` bytes from `address` hold, read a byte at a time from the bus.
+std::vector<unsigned> readbytes(gbarun& gba, uint32_t address, unsigned count) {
+  std::vector<unsigned> bytes;
+  for (unsigned i = 0; i < count; ++i) {
+    bytes.push_back(gba.read8(address + i));
+  }
+  return bytes;
+}
+
+// `count` times `value`, then the rest.
+std::vector<unsigned> times(unsigned count, unsigned value, std::vector<unsigned> rest = {}) {
+  std::vector<unsigned> bytes(count, value);
+  bytes.insert(bytes.end(), rest.begin(), rest.end());
+  return bytes;
+}
+
+std::vector<unsigned> operator+(std::vector<unsigned> a, const std::vector<unsigned>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+class LibcMemory : public ::testing::TestWithParam<buildcase> {};
+
+// memcpy, memmove, memset and the other copying and filling names write exactly the bytes
+// asked for into palette RAM, VRAM and OAM, which take no byte stores, whatever the
+// alignment of either side, and copy to and from save RAM, which takes nothing but bytes.
+TEST_P(LibcMemory, CopiesAndFillsWriteExactlyTheirBytes) {
+  const buildcase& c = GetParam();
+  fs::path dir = fixture("videomemory");
+  if (!build(dir, c)) {
+    return;
+  }
+  auto table = symbols(dir / "main.elf");
+  auto gba = boot(dir / "main.gba", c.mode);
+  ASSERT_TRUE(gba->ok()) << gba->error();
+  uint32_t finished = table["finished"].address;
+  for (int frame = 0; frame < 6000 && gba->read32(finished) != 1; frame += 100) {
+    gba->frames(100);
+  }
+  ASSERT_EQ(gba->read32(finished), 1u) << "the program did not finish";
+
+  // The program's own table of cases, against its model of the C standard.
+  static const char* const memories[] = {"palette RAM", "VRAM", "OAM", "EWRAM"};
+  static const char* const routines[] = {"memcpy from EWRAM", "memcpy within", "memmove",
+                                         "memset"};
+  uint32_t failures = table["failures"].address, first = table["firstfailure"].address;
+  for (uint32_t memory = 0; memory < 4; ++memory) {
+    for (uint32_t routine = 0; routine < 4; ++routine) {
+      EXPECT_EQ(gba->read32(failures + 4 * (memory * 4 + routine)), 0u)
+          << routines[routine] << " in " << memories[memory] << " failed cases";
+    }
+  }
+  if (gba->read32(first) != 0) {
+    ADD_FAILURE() << "first failed case: " << memories[(gba->read32(first) - 1) & 3] << ", "
+                  << routines[gba->read32(first + 4) & 3] << ", destination offset "
+                  << gba->read32(first + 8) << ", source offset " << gba->read32(first + 12)
+                  << ", " << gba->read32(first + 16) << " bytes";
+  }
+  // One bit per name: __aeabi_memset, __aeabi_memclr, __aeabi_memcpy4, __aeabi_memmove,
+  // bzero and explicit_bzero, mempcpy's result, mempcpy, memccpy's result, memccpy, bcopy,
+  // wmemcpy.
+  EXPECT_EQ(gba->read32(table["othersfailed"].address), 0u);
+  // One bit per save RAM check: the table written, read back, a fill, an overlapping move.
+  EXPECT_EQ(gba->read32(table["saveramfailed"].address), 0u);
+
+  // What the program left, read back here.
+  const std::vector<unsigned> colours = {0x1F, 0x00, 0xE0, 0x03, 0x00, 0x7C, 0xFF, 0x7F, 0x34};
+  EXPECT_EQ(readbytes(*gba, 0x05000000, 16), times(1, 0xEE, colours) + times(6, 0xEE))
+      << "palette: 9 bytes copied to an odd address";
+  EXPECT_EQ(readbytes(*gba, 0x06000000, 240 * 160 * 2),
+            times(3, 0, times(10, 0xAB)) + times(240 * 160 * 2 - 13, 0))
+      << "VRAM: a mode-3 screen cleared, then 10 bytes set from an odd address";
+  EXPECT_EQ(readbytes(*gba, 0x07000000, 1024),
+            times(8, 0, std::vector<unsigned>(colours.begin(), colours.begin() + 6)) +
+                times(1010, 0))
+      << "OAM: cleared whole, one sprite's attributes copied in, its second half zeroed by "
+         "a loop";
+  EXPECT_EQ(readbytes(*gba, 0x06013000, 16), times(1, 0x99, times(9, 0)) + times(6, 0x99))
+      << "VRAM: bytes 1 to 9 zeroed by a loop";
+  std::vector<unsigned> big;
+  for (unsigned k = 0; k < 1000; ++k) {
+    big.push_back((k * 13 + 5) & 0xFF);
+  }
+  EXPECT_EQ(readbytes(*gba, 0x06014000, 1008),
+            std::vector<unsigned>(big.begin(), big.begin() + 8) + big)
+      << "VRAM: 1000 bytes copied, then moved up by 8 over themselves";
+  const std::vector<unsigned> scores = {'A', 'B', 'C', 0x10, 0x27, 0, 'D', 'E', 'F', 0x0F,
+                                        0xA0, 0, 'G', 'H', 'I', 0x03, 0xE8, 0, 'J', 'K',
+                                        'L', 0x00, 0x64, 0x01};
+  EXPECT_EQ(readbytes(*gba, 0x0E000000, 24), scores) << "save RAM: the table";
+  EXPECT_EQ(readbytes(*gba, 0x0E000082, 24), scores) << "save RAM: the table moved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, LibcMemory, ::testing::ValuesIn(memorybuilds), casename);
+
+// The compiler itself calls memset for the fixture's zeroing loops, so that those reach the
+// library too.
+TEST(LibcMemoryLoops, ZeroingLoopsBecomeMemsetCalls) {
+  fs::path dir = fixture("videomemory");
+  if (!build(dir, memorybuilds[0])) {
+    return;
+  }
+  std::string disassembly =
+      runpiped(command{{QUORVELGBA_ARM_OBJDUMP, "-d", (dir / "main.o").string()}, {},
+                       cleanenvironment()})
+          .out;
+  for (const char* loop : {"<zerobytes>:", "<zerowords>:"}) {
+    size_t start = disassembly.find(loop);
+    ASSERT_NE(start, std::string::npos) << loop;
+    size_t end = disassembly.find("\n\n", start);
+    EXPECT_NE(disassembly.substr(start, end - start).find("<memset>"), std::string::npos)
+        << loop;
+  }
+}
+
+// One kind of ending: the fixture's -DENDING, the lines after the two the program always
+// prints, and the status a shell would show.
+struct endingcase {
+  const char* name;
+  const char* ending;
+  std::vector<debugmessage> lines;
+  int shellstatus;
+};
+
+const std::string ended = "The program ended: ";
+const std::vector<endingcase> endingcases = {
+    {"return 0", "RETURN0",
+     {{loglevel::warn, "unfinishedatexit handler"},
+      {loglevel::warn, "destructor"},
+      {loglevel::warn, ended + "exit status 0."}},
+     0},
+    {"return 3", "RETURN3",
+     {{loglevel::warn, "unfinishedatexit handler"},
+      {loglevel::warn, "destructor"},
+      {loglevel::error, ended + "exit status 3."}},
+     3},
+    {"exit", "EXIT",
+     {{loglevel::warn, "unfinishedatexit handler"},
+      {loglevel::warn, "destructor"},
+      {loglevel::error, ended + "exit status 5."}},
+     5},
+    {"exit negative", "EXITNEGATIVE",
+     {{loglevel::warn, "unfinishedatexit handler"},
+      {loglevel::warn, "destructor"},
+      {loglevel::error, ended + "exit status -2147483648."}},
+     0},
+    // abort() runs no atexit handler; what stdout gathered still goes out first.
+    {"abort", "ABORT",
+     {{loglevel::warn, "unfinished"}, {loglevel::error, ended + "abort() was called."}},
+     134},
+    {"abort with a handler", "ABORTHANDLED",
+     {{loglevel::warn, "unfinishedSIGABRT handler 6"},
+      {loglevel::error, ended + "abort() was called."}},
+     134},
+    {"assert", "ASSERT",
+     {{loglevel::warn, "unfinished"},
+      {loglevel::error, ended + "main.c:54: main: assertion failed: two == 3"}},
+     134},
+    {"signal", "SIGNAL",
+     {{loglevel::warn, "unfinished"}, {loglevel::error, ended + "signal 11."}},
+     139},
+};
+
+void PrintTo(const endingcase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+std::string endingname(const ::testing::TestParamInfo<endingcase>& info) {
+  std::string name;
+  for (const char* p = info.param.name; *p; ++p) {
+    if (std::isalnum(static_cast<unsigned char>(*p))) {
+      name += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    }
+  }
+  return name;
+}
+
+class LibcEnd : public ::testing::TestWithParam<endingcase> {};
+
+// Each way of ending leaves one last line in the debug log, at a level mGBA-Qt shows, after
+// what stdout had gathered, and the CPU halts for good; the runner reads the status.
+TEST_P(LibcEnd, LeavesOneLineAndHalts) {
+  const endingcase& c = GetParam();
+  for (bootmode mode : bothmodes) {
+    fs::path dir = fixture("endings");
+    if (!build(dir, {c.name, false, {"-O2", std::string("-DENDING=") + c.ending}, {}, mode})) {
+      continue;
+    }
+    auto gba = boot(dir / "main.gba", mode);
+    ASSERT_TRUE(gba->ok()) << gba->error();
+    for (int frame = 0; frame < 60 && !gba->ending(); ++frame) {
+      gba->frames(1);
+    }
+    std::vector<debugmessage> expected = {{loglevel::warn, "started"}};
+    expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(describe(gba->debuglog()), describe(expected)) << modename(mode);
+    auto end = gba->ending();
+    ASSERT_TRUE(end) << modename(mode);
+    EXPECT_EQ(end->shellstatus(), c.shellstatus) << modename(mode);
+    // Halted: interrupts off, the CPU in the BIOS's halt, and nothing more after a while.
+    EXPECT_TRUE(gba->haltedforgood()) << modename(mode);
+    gba->frames(10);
+    EXPECT_TRUE(gba->haltedforgood()) << modename(mode);
+    EXPECT_EQ(gba->debuglog().size(), expected.size()) << modename(mode);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, LibcEnd, ::testing::ValuesIn(endingcases), endingname);
 
 }  // namespace

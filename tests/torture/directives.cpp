@@ -249,8 +249,7 @@ plan readdirectives(const std::string& source) {
       result.run = arg == "run";
     } else if (name != "dg-options" && name != "dg-additional-options" &&
                name != "dg-require-weak" && name != "dg-require-alias" &&
-               name != "dg-prune-output" && name != "dg-xfail-if" &&
-               name != "dg-xfail-run-if") {
+               name != "dg-prune-output" && name != "dg-xfail-if" && name != "dg-xfail-run-if") {
       // Weak symbols and aliases are ELF's; pruned output and expected failures are for
       // other targets or about messages, which are not compared here.
       result.error += "unknown directive " + name + "; ";

@@ -1,11 +1,12 @@
 // QuorvelGBA tests - reading the dg- directives of torture tests for the GBA, and finding
 // the functions where two compiles differ.
+#include "directives.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "directives.h"
 #include "objectdiff.h"
 
 namespace {
@@ -22,30 +23,40 @@ TEST(Directives, DecideWhatAppliesToTheGbaAndItsOptions) {
       {"/* { dg-require-effective-target trampolines } */", "", {}, true},
       {"/* { dg-require-effective-target int32plus } */\n/* { dg-require-effective-target "
        "fileio } */",
-       "files", {}, true},
+       "files",
+       {},
+       true},
       {"/* { dg-skip-if \"\" { ! { i?86-*-* x86_64-*-* } } } */", "dg-skip-if", {}, true},
       {"/* { dg-skip-if \"\" { arm*-*-* } } */", "dg-skip-if", {}, true},
       {"/* { dg-skip-if \"requires io\" { freestanding } }  */", "", {}, true},
       // Skipped only at -O1, only at -O0: not at the tool's -O3.
-      {"/* { dg-skip-if \"requires higher optimization\" { *-*-* } \"-O1\" \"\" } */", "", {},
+      {"/* { dg-skip-if \"requires higher optimization\" { *-*-* } \"-O1\" \"\" } */",
+       "",
+       {},
        true},
-      {"/* { dg-skip-if \"requires alloca\" { ! alloca } { \"-O0\" } { \"\" } } */", "", {},
-       true},
+      {"/* { dg-skip-if \"requires alloca\" { ! alloca } { \"-O0\" } { \"\" } } */", "", {}, true},
       {"/* { dg-skip-if \"x\" { *-*-* } { \"-fwrapv\" } { \"\" } } */\n"
        "/* { dg-options \"-fwrapv\" } */",
-       "for this target: x", {"-fwrapv"}, true},
+       "for this target: x",
+       {"-fwrapv"},
+       true},
       {"/* { dg-require-stack-size \"40000 * 4 + 256\" } */", "needs 160256 bytes", {}, true},
       {"/* { dg-require-stack-size \"0x12000\" } */", "needs 73728 bytes", {}, true},
       {"/* { dg-require-stack-size \"4000\" } */", "", {}, true},
-      {"/* { dg-options \"-fno-ira-share-spill-slots -Wno-shift-overflow\" } */", "",
-       {"-fno-ira-share-spill-slots", "-Wno-shift-overflow"}, true},
-      {"/* { dg-additional-options \"-mno-stv\" { target i?86-*-* x86_64-*-* } } */", "", {},
+      {"/* { dg-options \"-fno-ira-share-spill-slots -Wno-shift-overflow\" } */",
+       "",
+       {"-fno-ira-share-spill-slots", "-Wno-shift-overflow"},
        true},
+      {"/* { dg-additional-options \"-mno-stv\" { target i?86-*-* x86_64-*-* } } */", "", {}, true},
       {"/* { dg-options \"-mno-mmx\" { target { x86_64-*-* i?86-*-* } } } */", "", {}, true},
       {"/* { dg-options \"-mtune=i686\" { target { { i?86-*-* x86_64-*-* } && ia32 } } } */",
-       "", {}, true},
-      {"/* { dg-additional-options \"-DSIGNAL_SUPPRESS\" { target { ! signal } } } */", "",
-       {"-DSIGNAL_SUPPRESS"}, true},
+       "",
+       {},
+       true},
+      {"/* { dg-additional-options \"-DSIGNAL_SUPPRESS\" { target { ! signal } } } */",
+       "",
+       {"-DSIGNAL_SUPPRESS"},
+       true},
       {"/* { dg-add-options stack_size } */", "", {"-DSTACK_SIZE=24576"}, true},
       {"/* { dg-do compile } */", "", {}, false},
   };
@@ -64,10 +75,9 @@ TEST(Directives, DecideWhatAppliesToTheGbaAndItsOptions) {
 
 // A requirement these rules do not know is an error, not a guess either way.
 TEST(Directives, UnknownRequirementsAreErrors) {
-  for (const char* source : {"/* { dg-require-effective-target sse2 } */",
-                             "/* { dg-skip-if \"\" { avx_runtime } } */",
-                             "/* { dg-add-options arm_neon } */",
-                             "/* { dg-final { scan-assembler \"x\" } } */"}) {
+  for (const char* source :
+       {"/* { dg-require-effective-target sse2 } */", "/* { dg-skip-if \"\" { avx_runtime } } */",
+        "/* { dg-add-options arm_neon } */", "/* { dg-final { scan-assembler \"x\" } } */"}) {
     EXPECT_NE(torture::readdirectives(source).error, "") << source;
   }
 }

@@ -27,7 +27,11 @@ uint32_t half(const std::string& bytes, size_t at) {
 std::map<std::string, std::string> sections(const std::string& elf, const char* which,
                                             std::string& error) {
   std::map<std::string, std::string> out;
-  if (elf.size() < 52 || elf.compare(0, 4, "\x7f" "ELF") != 0 || elf[4] != 1 || elf[5] != 1) {
+  if (elf.size() < 52 ||
+      elf.compare(0, 4,
+                  "\x7f"
+                  "ELF") != 0 ||
+      elf[4] != 1 || elf[5] != 1) {
     error += std::string(which) + " is not a little-endian ELF32 file; ";
     return out;
   }
@@ -37,7 +41,9 @@ std::map<std::string, std::string> sections(const std::string& elf, const char* 
     error += std::string(which) + " has a broken section table; ";
     return out;
   }
-  auto field = [&](size_t index, size_t offset) { return word(elf, table + index * entry + offset); };
+  auto field = [&](size_t index, size_t offset) {
+    return word(elf, table + index * entry + offset);
+  };
   size_t strings = field(names, 16);
   for (size_t i = 1; i < count; ++i) {
     uint32_t type = field(i, 4), offset = field(i, 16), size = field(i, 20);
@@ -66,9 +72,12 @@ std::map<std::string, std::string> sections(const std::string& elf, const char* 
 std::string renumbered(const std::string& line, std::map<std::string, int>& seen) {
   std::string out;
   for (size_t i = 0; i < line.size();) {
-    if (line.compare(i, 2, ".L") == 0 && (i == 0 || !std::isalnum(static_cast<unsigned char>(line[i - 1])))) {
+    if (line.compare(i, 2, ".L") == 0 &&
+        (i == 0 || !std::isalnum(static_cast<unsigned char>(line[i - 1])))) {
       size_t end = i + 2;
-      while (end < line.size() && (std::isalpha(static_cast<unsigned char>(line[end])) || line[end] == '_')) ++end;
+      while (end < line.size() &&
+             (std::isalpha(static_cast<unsigned char>(line[end])) || line[end] == '_'))
+        ++end;
       size_t digits = end;
       while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) ++end;
       if (end > digits) {

@@ -31,7 +31,7 @@ using torture::plan;
 
 // The suite's "execute" folder, unpacked from Debian's gcc-12-source by the build.
 const fs::path suite = QUORVELGBA_TORTURE_SUITE;
-const fs::path harness = QUORVELGBA_TORTURE_HARNESS;
+const fs::path programend = QUORVELGBA_TORTURE_PROGRAMEND;
 
 // The tests run as this many ctest tests, each every shards-th source, side by side.
 constexpr int shards = 8;
@@ -52,14 +52,44 @@ const char* const delay = "a loop with no effect: kept as a delay";
 const char* const counter = "a loop counting in a global: kept as a delay, the count as before";
 const char* const wait = "a loop that only reads memory: a wait, re-reading it each time round";
 const char* const anchor = "the anchor of the globals a changed function reads";
+// The plugin sends a printf or scanf call whose format needs no floating point to the C
+// library's integer formatter.
+const char* const formatter = "a printf or scanf call whose format needs no floating point: "
+                              "it calls the integer formatter";
 const std::vector<exception> exceptions = {
     {"20000412-4.c", "f", delay},
     {"20000412-4.c", "main", delay, "f's, inlined"},
     {"20011126-2.c", "main", wait, "test's, while *in is not 'a', inlined"},
+    {"20020406-1.c", "DUPFFexgcd", formatter},
+    {"20020406-1.c", "main", formatter},
+    {"20021120-3.c", "foo", formatter},
+    {"20021120-3.c", "main", formatter},
+    {"20070201-1.c", "foo", formatter},
+    {"20070201-1.c", "main", formatter},
+    {"20121108-1.c", "main", formatter},
     {"20150611-1.c", "main", wait},
+    {"920501-9.c", "main", formatter},
+    {"920501-9.c", "print_longlong", formatter},
+    {"920726-1.c", "first", formatter},
+    {"920726-1.c", "second", formatter},
     {"930719-1.c", "main", delay, "f's, while bar is not 1, inlined"},
+    {"941014-2.c", "f", formatter},
     {"961017-1.c", "main", delay},
+    {"980605-1.c", "f", formatter},
     {"991216-4.c", "main", delay, "bug's, inlined"},
+    {"builtins/pr23484-chk.c", "test1", formatter},
+    {"builtins/snprintf-chk.c", "test1", formatter},
+    {"builtins/snprintf-chk.c", "test2", formatter},
+    {"builtins/sprintf-chk.c", "test1", formatter},
+    {"builtins/sprintf-chk.c", "test2", formatter},
+    {"builtins/vsnprintf-chk.c", "test1_sub", formatter},
+    {"builtins/vsnprintf-chk.c", "test2_sub", formatter},
+    {"builtins/vsprintf-chk.c", "test1_sub", formatter},
+    {"builtins/vsprintf-chk.c", "test1_sub.constprop.1", formatter},
+    {"builtins/vsprintf-chk.c", "test2_sub", formatter},
+    {"fprintf-1.c", "main", formatter},
+    {"gofast.c", "fail", formatter},
+    {"memchr-1.c", "test_narrow", formatter},
     {"pr103376.c", "<data>", anchor},
     {"pr103376.c", "main", wait},
     {"pr104196.c", "main", wait},
@@ -75,11 +105,38 @@ const std::vector<exception> exceptions = {
     {"pr68321.c", "fn1", wait},
     {"pr68321.c", "main", wait, "fn1's, inlined"},
     {"pr68624.c", "main", counter, "fn1's, inlined"},
+    {"pr69691.c", "foo", formatter},
     {"pr71335.c", "main", wait},
+    {"pr71550.c", "main", formatter},
     {"pr77766.c", "main", wait},
+    {"pr78586.c", "foo", formatter},
+    {"pr78622.c", "foo", formatter},
+    {"pr79286.c", "main", formatter},
+    {"pr79327.c", "main", formatter},
     {"pr83298.c", "main", counter},
     {"pr97421-1.c", "f", counter},
     {"pr97695.c", "j", wait, "i's, inlined"},
+    {"printf-1.c", "main", formatter},
+    {"return-addr.c", "main", formatter},
+    {"return-addr.c", "test_min_3_phi", formatter},
+    {"strlen-2.c", "test_array_off_2_2_5", formatter},
+    {"strlen-2.c", "test_array_off_2_3", formatter},
+    {"strlen-2.c", "test_array_ref_2_2_5", formatter},
+    {"strlen-2.c", "test_array_ref_2_3", formatter},
+    {"strlen-3.c", "test_array_ref", formatter},
+    {"strlen-4.c", "test_array_ptr", formatter},
+    {"strlen-4.c", "test_ptr_array", formatter},
+    {"strlen-5.c", "main", formatter},
+    {"strlen-5.c", "test_const_global_arrays", formatter},
+    {"strlen-5.c", "test_const_global_member_arrays", formatter},
+    {"strlen-5.c", "test_const_local_arrays", formatter},
+    {"strlen-5.c", "test_nonconst_global_arrays", formatter},
+    {"strlen-5.c", "test_nonconst_local_arrays", formatter},
+    {"strlen-6.c", "main", formatter},
+    {"va-arg-21.c", "doit.constprop.0", formatter},
+    {"va-arg-24.c", "verify", formatter},
+    {"vfprintf-1.c", "inner", formatter},
+    {"vprintf-1.c", "inner", formatter},
 };
 
 // The list's row for `function` of `source`, as it is written above; "?" for the reason of
@@ -153,8 +210,8 @@ std::vector<testcase> testcases() {
       continue;
     }
     // The replacements stand beside the C library's functions of the same names.
-    out.push_back({name, {name, lib, "builtins/lib/main.c"}, plan{},
-                   {"-Wl,--allow-multiple-definition"}});
+    out.push_back(
+        {name, {name, lib, "builtins/lib/main.c"}, plan{}, {"-Wl,--allow-multiple-definition"}});
     out.back().p.options = builtinsoptions;
   }
   for (testcase& t : out) {
@@ -182,7 +239,6 @@ struct build {
   bool plugin;
   fs::path dir;
   std::string log;  // what a failed step printed
-  bool compiled = false, linked = false;
 
   std::vector<std::string> environment() const {
     return plugin ? cleanenvironment()
@@ -217,7 +273,7 @@ std::string runinmgba(const build& b) {
     return "does not boot: " + gba->error();
   }
   uint32_t end = table["torture_end"].address, status = table["torture_status"].address;
-  // harness.c's marks of an end; anything else (the garbage boot() filled memory with,
+  // programend.c's marks of an end; anything else (the garbage boot() filled memory with,
   // zero once the start-up code has run) while the program runs.
   const uint32_t ended = 0x456E6421, aborted = 0x41627421;
   auto over = [&] { return gba->read32(end) == ended || gba->read32(end) == aborted; };
@@ -251,7 +307,8 @@ bool compileboth(const testcase& t, build (&builds)[2]) {
       args.insert(args.end(), {(suite / t.sources[i]).string(), "-o", std::to_string(i) + ".o"});
       if (!b.gcc(args)) {
         ADD_FAILURE() << t.name << " does not compile " << (b.plugin ? "with" : "without")
-                      << " the plugin:\n" << b.log;
+                      << " the plugin:\n"
+                      << b.log;
         return false;
       }
     }
@@ -272,20 +329,22 @@ std::vector<std::string> differingfunctions(const testcase& t, size_t index, bui
   return torture::differentfunctions(listings[0], listings[1]);
 }
 
-// Links the objects of `t` in `b` with the harness into main.gba, runs it in mGBA and says
+// Links the objects of `t` in `b` with programend.c into main.gba, runs it in mGBA and says
 // how it ended.
-std::string linkandrun(const testcase& t, build& b, const fs::path& harnessobject) {
+std::string linkandrun(const testcase& t, build& b, const fs::path& endobject) {
   std::vector<std::string> args = {"-o", "main.elf"};
   for (size_t i = 0; i < t.sources.size(); ++i) {
     args.push_back(std::to_string(i) + ".o");
   }
-  args.insert(args.end(), {harnessobject.string(), "-Wl,--wrap=main,--wrap=_exit,--wrap=abort"});
+  args.insert(args.end(), {endobject.string(), "-Wl,--wrap=main,--wrap=_exit,--wrap=abort"});
   args.insert(args.end(), t.linkflags.begin(), t.linkflags.end());
   if (!b.gcc(args)) {
     return "does not link:\n" + b.log;
   }
   result r = runpiped(command{{devkit + "/bin/objcopy", "-O", "binary", "main.elf", "main.gba"},
-                              b.dir, cleanenvironment(), true});
+                              b.dir,
+                              cleanenvironment(),
+                              true});
   if (r.status != 0) {
     return "objcopy failed:\n" + r.out;
   }
@@ -306,10 +365,10 @@ TEST_P(Shard, SameWithAndWithoutPlugin) {
   }
 
   fs::path work = scratchfolder();
-  fs::path harnessobject = work / "harness.o";
+  fs::path endobject = work / "programend.o";
   {
     build h(true, work);
-    ASSERT_TRUE(h.gcc({"-c", "-O2", harness.string(), "-o", harnessobject.string()})) << h.log;
+    ASSERT_TRUE(h.gcc({"-c", "-O2", programend.string(), "-o", endobject.string()})) << h.log;
   }
 
   tally tally;
@@ -354,14 +413,15 @@ TEST_P(Shard, SameWithAndWithoutPlugin) {
       for (const std::string& function : functions) {
         auto found = mine.find(function);
         if (listing) {
-          std::cout << "    " << row(source, function, found == mine.end() ? nullptr : found->second)
-                    << "\n";
+          std::cout << "    "
+                    << row(source, function, found == mine.end() ? nullptr : found->second) << "\n";
         }
         if (found == mine.end()) unlisted += " " + function;
       }
       for (const std::string& section : sections) names += " " + section;
-      EXPECT_EQ(unlisted, "") << source << ": the plugin changes unlisted functions (sections:"
-                              << names << ")";
+      EXPECT_EQ(unlisted, "") << source
+                              << ": the plugin changes unlisted functions (sections:" << names
+                              << ")";
     }
     ++(same ? tally.identical : tally.differing);
     if (!t.p.run) {
@@ -371,17 +431,16 @@ TEST_P(Shard, SameWithAndWithoutPlugin) {
     // Identical objects make identical programs, which the emulator runs alike: those run
     // once.
     std::string ends[2];
-    ends[0] = linkandrun(t, builds[0], harnessobject);
-    ends[1] = same ? ends[0] : linkandrun(t, builds[1], harnessobject);
+    ends[0] = linkandrun(t, builds[0], endobject);
+    ends[1] = same ? ends[0] : linkandrun(t, builds[1], endobject);
     EXPECT_EQ(ends[0], ends[1]) << t.name << ": with the plugin, then without";
     EXPECT_EQ(ends[0], "passed") << t.name;
     tally.passed += ends[0] == "passed";
   }
 
   std::cout << "shard " << GetParam() << " of " << shards << ": " << tally.applicable
-            << " applicable, " << tally.skipped << " skipped; " << tally.identical
-            << " identical, " << tally.differing << " differing; " << tally.passed
-            << " passed in mGBA\n";
+            << " applicable, " << tally.skipped << " skipped; " << tally.identical << " identical, "
+            << tally.differing << " differing; " << tally.passed << " passed in mGBA\n";
   for (const auto& [why, count] : tally.skips) {
     std::cout << "  skipped " << count << ": " << why << "\n";
   }

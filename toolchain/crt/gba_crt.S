@@ -110,9 +110,10 @@ start:
 	mov	lr, pc
 	bx	r3
 
-	@ main returned: stay here with interrupts still served.
-halt:
-	b	halt
+	@ main returned: its value goes to exit(), as the C standard has it, which runs the
+	@ atexit handlers and destructors, leaves the end's line in the debug log and halts.
+	ldr	r3, =exit
+	bx	r3
 	.size	_start, . - _start
 
 @ copywords(r0 = source, r1 = destination, r2 = destination end): word copy; nothing to

@@ -1,18 +1,86 @@
-// QuorvelGBA toolchain - the linker bin/gcc runs: arm-none-eabi-ld, its image written beside it first.
+// QuorvelGBA toolchain - the linker bin/gcc runs: arm-none-eabi-ld, its image written beside it
+// first.
 //
 // Every link's messages and status pass through here. A multiboot link (one naming
 // gba_multiboot.o) whose program does not fit EWRAM is linked again as a cartridge image,
 // with a note that says so; the linker script tells the two apart by __gba_cartridge.
+// A good link leaves the build report beside the program (main.map for main.elf), made
+// from ld's map and the program, and says nothing of it; a failed one that misses symbols
+// another C file of the program's folder defines ends with a line naming that file.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "elfsymbol.h"
 #include "gbamemory.h"
 #include "output.h"
+#include "report.h"
 
 namespace {
+
+// Whether the link makes a program that gets a build report: not a partial link, nor one
+// that asks for a map of its own, which the report's would replace.
+bool reported(const std::vector<std::string>& args) {
+  for (const std::string& a : args) {
+    if (a == "-r" || a == "-i" || a == "-Ur" || a == "--relocatable") return false;
+    if (a.rfind("-Map", 0) == 0 || a.rfind("--Map", 0) == 0) return false;
+  }
+  return true;
+}
+
+// ld's map for the report, among the system's temporary files, not in the project folder;
+// it goes with this object.
+class scratchmap {
+ public:
+  scratchmap() {
+    const char* dir = std::getenv("TMPDIR");
+    std::string name = std::string(dir && *dir ? dir : "/tmp") + "/quorvelgba-map.XXXXXX";
+    const int fd = mkstemp(&name[0]);
+    if (fd < 0) {
+      error_ = "mkstemp: " + std::string(std::strerror(errno));
+      return;
+    }
+    close(fd);
+    path_ = name;
+  }
+  ~scratchmap() {
+    if (!path_.empty()) unlink(path_.c_str());
+  }
+  scratchmap(const scratchmap&) = delete;
+  scratchmap& operator=(const scratchmap&) = delete;
+
+  /// Empty when no file could be made; error() says why.
+  const std::string& path() const { return path_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::string path_, error_;
+};
+
+// Whether the program is a file of its own: a device or a pipe (-o /dev/null) gets no
+// report beside it.
+bool plainfile(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string folderof(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameof(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 // The line a link that made a cartridge image of a multiboot program adds to its output:
 // `image` is the file made, `elf` the name it goes by.
@@ -47,6 +115,9 @@ int main(int argc, char** argv) {
       output::exitas(r);
     }
     args[at] = out.temp();
+    const bool report = reported(args);
+    scratchmap map;
+    if (report && !map.path().empty()) args.push_back("-Map=" + map.path());
     r = output::run(args, true);
     std::string note;
     if (r.status != 0 && !r.signal &&
@@ -56,12 +127,27 @@ int main(int argc, char** argv) {
       if (r.status == 0) note = cartridgenote(out.temp(), elf);
     }
     std::fputs(r.err.c_str(), stderr);
+    if (r.status != 0 && !r.signal) {
+      std::vector<std::string> problems;  // a hint is no reason to say more
+      for (const std::string& line : folderhints(folderof(elf), r.err, problems))
+        std::fputs(line.c_str(), stderr);
+    }
     if (r.status == 0 && !out.commit()) {
       std::fprintf(stderr, "ld: %s\n", out.error().c_str());
       r.status = 1;
     }
     if (r.status == 0 && !note.empty()) {
       std::fputs(note.c_str(), stdout);
+    }
+    // The program is in place; the report cannot fail the link that made it.
+    if (r.status == 0 && report && plainfile(elf)) {
+      const std::string name = reportname(elf);
+      std::string message;
+      if (map.path().empty()) {
+        std::fprintf(stderr, "ld: %s was not written: %s\n", name.c_str(), map.error().c_str());
+      } else if (!writereport(map.path(), elf, nameof(elf), name, message)) {
+        std::fprintf(stderr, "ld: %s\n", message.c_str());
+      }
     }
   }
   output::exitas(r);

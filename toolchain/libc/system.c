@@ -1,38 +1,15 @@
 /* QuorvelGBA toolchain - libgbasys: the operating-system calls the C library makes, for a
    machine that has none. The GBA has no files, no processes and no clock:
-   - _exit, the end of exit() and abort(), stops the program where it is, with interrupts
-     still served, as the start-up code does when main returns;
+   - _exit (exitline.S), getpid and kill (end.c) are the end of a program;
    - time() and clock() say that the time is not known ((time_t)-1 and (clock_t)-1);
    - write() to descriptors 1 and 2 goes to stdout and stderr, read() of 0 is at its end,
      and every other descriptor, and open(), fail with errno set.
    write() is in a file of its own: it brings stdio in. */
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/time.h>
 #include <sys/times.h>
 #include <unistd.h>
-
-void _exit(int status)
-{
-	(void)status;
-	for (;;)
-		;
-}
-
-pid_t getpid(void)
-{
-	return 1;
-}
-
-int kill(pid_t pid, int sig)
-{
-	if (pid != 1) {
-		errno = ESRCH;
-		return -1;
-	}
-	_exit(128 + sig);
-}
 
 int gettimeofday(struct timeval *restrict tv, void *restrict tz)
 {
