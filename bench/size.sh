@@ -12,9 +12,10 @@
 # nosys.specs, as the toolchain linked before, with the same start-up code and linker
 # script, and its libm (picolibc has the maths in libc). Prints the image size and the
 # initialised RAM (.data and .tdata) of both, then the size targets: float sprintf, malloc
-# and float arithmetic (floatmath) at most 16 KiB, integer-only library use (integer) at
-# most 8 KiB, no library (hello) at most 2 KiB; floattrig, the float program with sinf and
-# cosf, is shown against 16 KiB too. Exits 1 when a target is missed.
+# and float arithmetic (floatmath) at most 16 KiB, integer-only library use at most 8 KiB,
+# both through the integer-only names (integer) and through printf and sprintf with integer
+# formats (oldinteger), no library (hello) at most 2 KiB; floattrig, the float program with
+# sinf and cosf, is shown against 16 KiB too. Exits 1 when a target is missed.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -89,6 +90,7 @@ programs=(
   "floatmath:$root/bench/size/floatmath"
   "floattrig:$root/bench/size/floattrig"
   "integer:$root/bench/size/integer"
+  "oldinteger:$root/bench/size/oldinteger"
 )
 for dir in "$root"/tests/toolchain/fixtures/*/; do
   name=$(basename "$dir")
@@ -126,5 +128,6 @@ target() {
 target floatmath 16384 "float sprintf, malloc, float arithmetic:"
 target floattrig 16384 "the same with sinf and cosf:" shown
 target integer 8192 "integer-only library use:"
+target oldinteger 8192 "the same through printf and sprintf:"
 target hello 2048 "no library:"
 exit $status

@@ -223,9 +223,11 @@ TEST_F(JobControl, CtrlZStopsToolAndCompilerAndFgResumesBoth) {
                             std::chrono::seconds(30)));
   int gcc = compiler();
   job.type("\x1a");
+  // A process in uninterruptible sleep (D, as a loaded machine's disk keeps it) takes the
+  // stop only when it wakes, so the wait allows for a slow machine.
   EXPECT_TRUE(job.readuntil(
       [&] { return processstate(job.job()) == 'T' && processstate(gcc) == 'T'; },
-      std::chrono::seconds(5)))
+      std::chrono::seconds(30)))
       << "tool " << processstate(job.job()) << ", compiler " << processstate(gcc);
   // Stopped, the compiler would have finished by now.
   job.readuntil([] { return false; }, std::chrono::milliseconds(2500));

@@ -281,7 +281,8 @@ TEST(Driver, LinksDropOnlyUnusedLibraryCode) {
   const std::map<std::string, char> programnames = {
       {"savetype", 'R'},  {"ownsection", 'R'}, {"table", 'D'},  {"counter", 'B'},
       {"tentative", 'B'}, {"perthread", 'D'},  {"fastunused", 'T'}, {"helper", 'T'},
-      {"spare", 'T'},     {"siprintf", 'T'}};
+      {"spare", 'T'},     {"siprintf", 'W'}};
+  // (siprintf is weak in libgbasys, so that a program may define its own.)
   // siprintf's neighbours in the C library, which this program does not call.
   const std::vector<std::string> unusedlibrary = {"sniprintf", "vsniprintf"};
   struct {

@@ -308,7 +308,7 @@ TEST(PluginOptions, DisableAPartOrHearOfEveryChange) {
   const std::string sectionnote =
       "main.c:2:40: note: 'table' placed in section '.iwram_data', as '.iwram' holds code";
   const std::string includenote = "main.c:1: note: 'GFX\\Logo.h' found as 'gfx/logo.h'";
-  const std::string parts = "its parts are volatile, loops, sections, includes and printf";
+  const std::string parts = "its parts are volatile, loops, sections, includes, printf, hints and copies";
   struct {
     const char* options;
     bool compiles;
@@ -337,7 +337,7 @@ TEST(PluginOptions, DisableAPartOrHearOfEveryChange) {
       {"-fplugin-arg-gbaplugin-verbose=yes", false,
        {"error: '-fplugin-arg-gbaplugin-verbose=yes' is not an option of the plugin; its options "
         "are '-fplugin-arg-gbaplugin-disable=PART' (PART one of volatile, loops, sections, "
-        "includes and printf) and '-fplugin-arg-gbaplugin-verbose'"},
+        "includes, printf, hints and copies) and '-fplugin-arg-gbaplugin-verbose'"},
        {}, false},
       {"-fplugin-arg-gbaplugin-disable", false, {"is not an option of the plugin"}, {}, false},
       {"-fplugin-arg-gbaplugin-quiet -fplugin-arg-gbaplugin-disable=all", false,

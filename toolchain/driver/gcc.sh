@@ -4,8 +4,8 @@
 # Every run gets the fixed flags below, and the options and files it was given unchanged:
 # they mean what they mean to arm-none-eabi-gcc. What a link adds (start-up code, linker
 # script, libraries, the choice between a multiboot and a cartridge image) is in
-# lib/gba/gba.specs, in GCC's own spec language. The support files are found relative to
-# this script, so the build tree and an installed prefix both work.
+# lib/gba/gba.specs, in the language of GCC's specs files. The support files are found
+# relative to this script, so the build tree and an installed prefix both work.
 
 self=$(readlink -f -- "$0") || exit 1
 root=$(dirname -- "$(dirname -- "$self")")
@@ -83,10 +83,14 @@ fi
 # -fplugin: the GBA plugin of this toolchain gives code written for GCC 3.2 the meaning its
 #   authors saw: plain pointers to I/O registers, VRAM, palette, OAM and save RAM are
 #   volatile, a register store is a compiler memory barrier, delay loops keep their
-#   iterations and wait loops re-read the flag an interrupt handler sets, variables may share the
-#   .iwram/.ewram section names of code, and quoted includes are found as on Windows
-#   (backslashes, any case). It touches nothing else, so the rest of the program is
-#   optimised as by any GCC 12, without blanket flags.
+#   iterations and wait loops re-read the flag an interrupt handler sets, variables may
+#   share the .iwram/.ewram section names of code, quoted includes are found as on Windows
+#   (backslashes, any case), copies and fills of save RAM, palette RAM, VRAM and OAM use
+#   the widths that memory takes, a missing header's error is followed by a line saying
+#   where the header is nearby or that a GBA library has it, and printf and scanf calls
+#   whose formats need no floating point use the C library's integer-only formatter. It
+#   touches nothing else, so the rest of the program is optimised as by any GCC 12, without
+#   blanket flags.
 # -fcommon: GCC 10 made -fno-common the default; old sources define globals in headers.
 # --specs, --gba-support: the C library, start-up code and linker script; gba.specs says
 #   how. A program's own --specs come after it and add to it or override it.

@@ -11,7 +11,9 @@ enum class part {
   loops,     // "loops": delay and wait loops (delays.cc)
   sections,  // "sections": data in code sections (sections.cc)
   includes,  // "includes": Windows-style quoted includes (includes.cc)
-  formats,   // "printf": printf-family calls and their formatter
+  formats,   // "printf": printf-family calls and their formatter (printf.cc)
+  hints,     // "hints": a line after a missing header's error (includehints.cc)
+  copies,    // "copies": copies and fills of hardware memory (hardwarecopies.cc)
 };
 
 /// Whether `p` runs in this compile (no disable option named it).
@@ -23,6 +25,37 @@ bool verbose();
 /// When verbose() is on, a GCC note at `where` saying what the plugin changed there; GCC's
 /// own format directives (%qs, %qD, %qE, ...) apply. Nothing otherwise.
 void note(location_t where, const char* format, ...);
+
+/// The declaration of the external function `name` that the plugin's parts call instead of
+/// the library function `like`, with its type and whether it may throw; one for the whole
+/// compile.
+tree libraryfunction(const char* name, tree like);
+
+struct hardwaredataflow;
+
+/// Where the pointers of one function point, worked out once for the whole function as the
+/// pass of hardware.cc works it out (the function must be in SSA form).
+class hardwarepointers {
+public:
+  explicit hardwarepointers(function* fn);
+  ~hardwarepointers();
+  hardwarepointers(const hardwarepointers&) = delete;
+  hardwarepointers& operator=(const hardwarepointers&) = delete;
+
+  /// Whether the pointer value `address` (an SSA name, a constant or an address) is known
+  /// to reach I/O registers, palette RAM, VRAM, OAM or save RAM.
+  bool reaches(tree address) const;
+  /// Whether the memory reference `ref` is known to lie there.
+  bool holds(tree ref) const;
+  /// Whether `value` is such an address without following the function's data flow: a
+  /// constant, memory at a constant address, a file-scope pointer that hardware.cc takes
+  /// to keep its initial hardware address, or a temporary of the gimplifier computed from
+  /// one by casts and offsets. Usable before the function is in SSA form.
+  static bool constant(tree value);
+
+private:
+  hardwaredataflow* flow;
+};
 
 /// Registers the pass that makes hardware accesses volatile and orders I/O register
 /// stores after the memory writes before them.
@@ -42,3 +75,15 @@ void registersections(const char* pluginname);
 
 /// Installs the preprocessor's fallback lookup for quoted includes written on Windows.
 void registerincludes(const char* pluginname);
+
+/// Registers the pass that sends printf and scanf calls whose formats need no floating
+/// point to the integer-only formatter.
+void registerprintf(const char* pluginname);
+
+/// Registers the pass that keeps copies and fills of hardware memory as calls of the C
+/// library's routines, which use the access widths that memory takes.
+void registerhardwarecopies(const char* pluginname);
+
+/// Installs the preprocessor's last lookup for a missing header, which adds a line after
+/// the compile's fatal error when the header is in a folder nearby or is a GBA library's.
+void registerincludehints(const char* pluginname);

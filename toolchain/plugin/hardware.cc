@@ -130,6 +130,12 @@ public:
     return r == undecided ? plain : r;
   }
 
+  // The region the pointer value `address` reaches.
+  region pointer(tree address) const {
+    region r = operand(address);
+    return r == undecided ? plain : r;
+  }
+
 private:
   std::vector<region> values;  // by SSA version
 
@@ -354,6 +360,61 @@ public:
 };
 
 }  // namespace
+
+bool hardwarepointers::constant(tree value) {
+  for (int depth = 0; depth < 16; ++depth) {
+    switch (TREE_CODE(value)) {
+      case INTEGER_CST:
+        return classify(TREE_INT_CST_LOW(value)) != plain;
+      case ADDR_EXPR: {
+        tree base = get_base_address(TREE_OPERAND(value, 0));
+        if (!base || TREE_CODE(base) != MEM_REF) {
+          return false;
+        }
+        value = TREE_OPERAND(base, 0);
+        break;
+      }
+      case VAR_DECL:
+        return globalpointerregion(value) != plain;
+      case SSA_NAME: {
+        gassign* def = SSA_NAME_IS_DEFAULT_DEF(value)
+                           ? nullptr
+                           : dyn_cast<gassign*>(SSA_NAME_DEF_STMT(value));
+        if (!def) {
+          return false;
+        }
+        enum tree_code code = gimple_assign_rhs_code(def);
+        if (code != POINTER_PLUS_EXPR && code != PLUS_EXPR && !CONVERT_EXPR_CODE_P(code) &&
+            code != SSA_NAME && code != INTEGER_CST && code != VAR_DECL && code != ADDR_EXPR) {
+          return false;
+        }
+        value = gimple_assign_rhs1(def);
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  return false;
+}
+
+struct hardwaredataflow {
+  addresses where;
+};
+
+hardwarepointers::hardwarepointers(function* fn) : flow(new hardwaredataflow{addresses(fn)}) {}
+
+hardwarepointers::~hardwarepointers() {
+  delete flow;
+}
+
+bool hardwarepointers::reaches(tree address) const {
+  return flow->where.pointer(address) != plain;
+}
+
+bool hardwarepointers::holds(tree ref) const {
+  return flow->where.reference(ref) != plain;
+}
 
 void registerhardwarepass(const char* pluginname) {
   // After every instance of the constant propagation pass: the first sees the addresses

@@ -2,8 +2,10 @@
 //
 // bin/gcc loads this plugin into every compile. It checks that it was built against the
 // compiler that loads it, reads its options, then registers its parts: hardware accesses
-// (hardware.cc), delay and wait loops (delays.cc), data in code sections (sections.cc) and
-// Windows-style quoted includes (includes.cc).
+// (hardware.cc), delay and wait loops (delays.cc), data in code sections (sections.cc),
+// Windows-style quoted includes (includes.cc), a hint after a missing header's error
+// (includehints.cc), the integer formatter for printf and scanf calls that need no more
+// (printf.cc) and copies of hardware memory kept as library calls (hardwarecopies.cc).
 //
 // Options, each given as -fplugin-arg-gbaplugin-OPTION:
 //   disable=PART  the part does nothing in this compile (see `partnames`)
@@ -15,6 +17,9 @@
 #include "gcc-plugin.h"
 #include "plugin-version.h"
 #include "diagnostic-core.h"
+#include "tree.h"
+#include "stringpool.h"
+#include "cgraph.h"
 
 #include "gbaplugin.h"
 
@@ -24,9 +29,10 @@ int plugin_is_GPL_compatible;
 namespace {
 
 // The name of each part in disable=PART, in the order of `part`.
-const char* const partnames[] = {"volatile", "loops", "sections", "includes", "printf"};
+const char* const partnames[] = {"volatile", "loops", "sections", "includes",
+                                 "printf",   "hints", "copies"};
 const size_t partcount = sizeof partnames / sizeof partnames[0];
-static_assert(partcount == static_cast<size_t>(part::formats) + 1, "a name for every part");
+static_assert(partcount == static_cast<size_t>(part::copies) + 1, "a name for every part");
 
 bool disabled[partcount];
 bool verbosenotes;
@@ -89,6 +95,17 @@ void note(location_t where, const char* format, ...) {
   va_end(args);
 }
 
+tree libraryfunction(const char* name, tree like) {
+  if (symtab_node* known = symtab_node::get_for_asmname(get_identifier(name))) {
+    return known->decl;
+  }
+  tree decl = build_fn_decl(name, TREE_TYPE(like));
+  TREE_NOTHROW(decl) = TREE_NOTHROW(like);
+  // The call graph keeps the declaration for the rest of the compile.
+  cgraph_node::get_create(decl);
+  return decl;
+}
+
 int plugin_init(plugin_name_args* info, plugin_gcc_version* version) {
   if (!plugin_default_version_check(version, &gcc_version)) {
     error("plugin %s was built for GCC %s and cannot run in GCC %s", info->base_name,
@@ -116,6 +133,16 @@ int plugin_init(plugin_name_args* info, plugin_gcc_version* version) {
   }
   if (enabled(part::includes)) {
     registerincludes(info->base_name);
+  }
+  // After the Windows-style lookup, which it asks first.
+  if (enabled(part::hints)) {
+    registerincludehints(info->base_name);
+  }
+  if (enabled(part::formats)) {
+    registerprintf(info->base_name);
+  }
+  if (enabled(part::copies)) {
+    registerhardwarecopies(info->base_name);
   }
   return 0;
 }

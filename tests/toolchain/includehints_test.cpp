@@ -1,0 +1,139 @@
+// QuorvelGBA tests - the hint after a missing header's error: where the header is nearby, or
+// that a GBA library has it, through the tool and the real toolchain.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/support.h"
+#include "toolchaintest.h"
+
+using namespace testsupport;
+using namespace toolchaintest;
+
+namespace {
+
+struct hintcase {
+  const char* name;
+  std::map<std::string, std::string> files;  // laid out in a fresh folder; the project is game/
+  const char* hint;                          // the line after GCC's error; "" for none
+};
+
+const hintcase hintcases[] = {
+    {"parent include folder",
+     {{"game/main.c", "#include \"tonc.h\"\nint main(void) { return 0; }\n"},
+      {"include/tonc.h", "\n"}},
+     "tonc.h is in ../include: copy it beside main.c"},
+    {"parent folder",
+     {{"game/main.c", "#include \"gfx.h\"\nint main(void) { return 0; }\n"}, {"gfx.h", "\n"}},
+     "gfx.h is in ..: copy it beside main.c"},
+    {"parent folder, angled",
+     {{"game/main.c", "#include <gfx.h>\nint main(void) { return 0; }\n"}, {"gfx.h", "\n"}},
+     "gfx.h is in ..: copy it beside main.c and write #include \"gfx.h\""},
+    {"beside main.c, angled",
+     {{"game/main.c", "#include <gfx.h>\nint main(void) { return 0; }\n"},
+      {"game/gfx.h", "\n"}},
+     "gfx.h is beside main.c: write #include \"gfx.h\""},
+    {"own include folder",
+     {{"game/main.c", "#include \"keys.h\"\nint main(void) { return 0; }\n"},
+      {"game/include/keys.h", "\n"}},
+     "keys.h is in include: copy it beside main.c"},
+    {"own subfolder before the parent",
+     {{"game/main.c", "#include \"sprites.h\"\nint main(void) { return 0; }\n"},
+      {"game/data/sprites.h", "\n"}, {"sprites.h", "\n"}},
+     "sprites.h is in data: copy it beside main.c"},
+    {"sibling folder, another case",
+     {{"game/main.c", "#include \"Sprites.h\"\nint main(void) { return 0; }\n"},
+      {"common/include/sprites.h", "\n"}},
+     "Sprites.h is in ../common/include: copy it beside main.c"},
+    {"nearby wins over the library table",
+     {{"game/main.c", "#include \"tonc.h\"\nint main(void) { return 0; }\n"},
+      {"tonc/include/tonc.h", "\n"}},
+     "tonc.h is in ../tonc/include: copy it beside main.c"},
+    {"tonc",
+     {{"game/main.c", "#include <tonc.h>\nint main(void) { return 0; }\n"}},
+     "tonc.h belongs to a library this toolchain does not have"},
+    {"one of tonc's own headers",
+     {{"game/main.c", "#include \"tonc_video.h\"\nint main(void) { return 0; }\n"}},
+     "tonc_video.h belongs to a library this toolchain does not have"},
+    {"libgba",
+     {{"game/main.c", "#include \"gba_video.h\"\nint main(void) { return 0; }\n"}},
+     "gba_video.h belongs to a library this toolchain does not have"},
+    {"a header nobody has",
+     {{"game/main.c", "#include \"nothere.h\"\nint main(void) { return 0; }\n"}}, ""},
+    {"a header only the project's own folder could hold",
+     {{"game/main.c", "#include \"gba.h\"\nint main(void) { return 0; }\n"}}, ""},
+};
+
+// The line after the compile's "compilation terminated.", or "" when the output ends there.
+std::string lineafter(const std::string& out) {
+  const std::string end = "compilation terminated.\n";
+  size_t at = out.find(end);
+  if (at == std::string::npos) {
+    return "(no fatal error)";
+  }
+  std::string rest = out.substr(at + end.size());
+  return rest.substr(0, rest.find('\n'));
+}
+
+// bin/gcc compiling game/main.c gives each case's hint, or none.
+TEST(PluginIncludeHints, AMissingHeaderGetsItsHint) {
+  for (const hintcase& c : hintcases) {
+    fs::path dir = scratchfolder();
+    lay(dir, c.files);
+    int status = 0;
+    std::string out =
+        devkitrun(dir / "game", {{devkit + "/bin/gcc", "-O2", "-c", "main.c"}}, &status);
+    EXPECT_NE(status, 0) << c.name;
+    EXPECT_EQ(lineafter(out), c.hint) << c.name << "\n" << out;
+  }
+}
+
+// With the part turned off, GCC's error stands alone.
+TEST(PluginIncludeHints, TurnedOffNoHintIsAdded) {
+  fs::path dir = scratchfolder();
+  lay(dir, hintcases[0].files);
+  int status = 0;
+  std::string out = devkitrun(
+      dir / "game",
+      {{devkit + "/bin/gcc", "-c", "-fplugin-arg-gbaplugin-disable=hints", "main.c"}}, &status);
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(lineafter(out), "") << out;
+}
+
+// The tool's transcript shows the hint after the compile's error.
+TEST(PluginIncludeHints, TheToolShowsTheHintOfAFailedCompile) {
+  fs::path dir = scratchfolder();
+  lay(dir, {{"game/main.c", "#include \"tonc.h\"\n#include <gba_video.h>\nint main(void) { return 0; }\n"},
+            {"include/tonc.h", "#define TONC 1\n"}});
+  std::string out = runtool(dir / "game");
+  EXPECT_TRUE(inorder(out, {"tonc.h: No such file or directory",
+                            "tonc.h is in ../include: copy it beside main.c"}))
+      << out;
+  // Copied beside main.c as told, the next missing header gets its own hint.
+  fs::copy_file(dir / "include/tonc.h", dir / "game/tonc.h");
+  out = runtool(dir / "game");
+  EXPECT_EQ(out.find("tonc.h"), std::string::npos) << out;
+  EXPECT_TRUE(inorder(out, {"gba_video.h: No such file or directory",
+                            "gba_video.h belongs to a library this toolchain does not have"}))
+      << out;
+}
+
+// A header that __has_include looks for and does not find leaves no line: not in a good
+// compile, nor after an error that is not about a header.
+TEST(PluginIncludeHints, AHeaderLookedForWithHasIncludeLeavesNoHint) {
+  fs::path dir = scratchfolder();
+  lay(dir, {{"game/good.c", "#if __has_include(\"tonc.h\")\n#endif\nint main(void) { return 0; }\n"},
+            {"game/bad.c", "#if __has_include(\"tonc.h\")\n#endif\nint main(void) { return x; }\n"},
+            {"include/tonc.h", "\n"}});
+  for (const char* source : {"good.c", "bad.c"}) {
+    int status = 0;
+    std::string out =
+        devkitrun(dir / "game", {{devkit + "/bin/gcc", "-O2", "-c", source}}, &status);
+    EXPECT_EQ(status, std::string(source) == "good.c" ? 0 : 1) << out;
+    EXPECT_EQ(out.find("copy it"), std::string::npos) << out;
+  }
+}
+
+}  // namespace
