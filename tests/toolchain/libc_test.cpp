@@ -328,16 +328,10 @@ TEST(LibcStdio, AProgramsOwnStdoutWins) {
   }
 }
 
-// Builds `dir`/main.c with bin/gcc and the tool's own flags into a multiboot image.
-bool buildastool(const fs::path& dir) {
+// Builds `dir`/main.c as the tool does; false, with a failure, when that did not work.
+bool builtastool(const fs::path& dir) {
   int status = -1;
-  const std::string gcc = devkit + "/bin/gcc";
-  std::string out = devkitrun(
-      dir,
-      {{gcc, "-c", "-O3", "-mthumb-interwork", "main.c"},
-       {gcc, "-marm", "-mthumb-interwork", "-o", "main.elf", "main.o", multibootobj},
-       {devkit + "/bin/objcopy", "-O", "binary", "main.elf", "main.gba"}},
-      &status);
+  std::string out = buildastool(dir, &status);
   EXPECT_EQ(status, 0) << out;
   return status == 0;
 }
@@ -347,7 +341,7 @@ bool buildastool(const fs::path& dir) {
 TEST(LibcSize, HelloIsWithin2KiB) {
   fs::path dir = scratchfolder();
   fs::copy_file(fs::path(QUORVELGBA_EXAMPLE_HELLO) / "main.c", dir / "main.c");
-  if (buildastool(dir)) {
+  if (builtastool(dir)) {
     EXPECT_LE(fs::file_size(dir / "main.gba"), 2048u);
   }
 }
@@ -365,7 +359,7 @@ TEST(LibcSize, IntegerOnlyNamesLinkNoFloatingPoint) {
             "  iprintf(\"%s\\n\", line);\n"
             "  return n;\n"
             "}\n");
-  if (!buildastool(dir)) {
+  if (!builtastool(dir)) {
     return;
   }
   auto table = symbols(dir / "main.elf");
