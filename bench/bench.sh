@@ -15,6 +15,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/bench/common.sh"
 pairs=${1:-5}
 build=$(realpath -m -- "${2:-$root/build}")
 tool=$build/bin/quorvelgba
@@ -75,8 +76,6 @@ timed() {
   rm -rf "$folder"
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f\n", b - a }'
 }
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # Where the tool finds its drive C; the script names its programs directly.
 export QUORVELGBA_DRIVE_C=$drive

@@ -16,6 +16,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/bench/common.sh"
 runs=${1:-5}
 build=$(realpath -m -- "${2:-$root/build}")
 devkit=$build/lib/quorvelgba/c/devkitadv
@@ -57,8 +58,6 @@ measure() {
                v["0a:"] * 65536 + v["08:"]
       }'
 }
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 declare -A cpu pixels check
 for side in tool plain; do

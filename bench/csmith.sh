@@ -23,6 +23,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/bench/common.sh"
 programs=${1:-100}
 build=$(realpath -m -- "${2:-$root/build}")
 devkit=$build/lib/quorvelgba/c/devkitadv
@@ -53,15 +54,7 @@ for arg in "${withplugin[@]}"; do
   [[ $arg == -fplugin=* ]] || plain+=("$arg")
 done
 [[ ${#plain[@]} -lt ${#withplugin[@]} ]] || { echo "bench: bin/gcc loads no plugin" >&2; exit 1; }
-cat > "$work/gcc-without-plugin" <<'EOF'
-#!/bin/sh
-for arg; do
-  shift
-  case $arg in -fplugin=*) ;; *) set -- "$@" "$arg" ;; esac
-done
-exec arm-none-eabi-gcc "$@"
-EOF
-chmod +x "$work/gcc-without-plugin"
+withoutplugin "$work/gcc-without-plugin" arm-none-eabi-gcc
 
 if [[ $programs -gt 0 ]]; then
   "$devkit/bin/gcc" -c -O2 "$root/tests/torture/programend.c" -o "$work/programend.o"

@@ -19,6 +19,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/bench/common.sh"
 runs=${1:-5}
 branches=${2:-1000}
 build=$(realpath -m -- "${3:-$root/build}")
@@ -33,15 +34,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cat > "$work/plain-gcc" <<SCRIPT
-#!/bin/sh
-for arg; do
-  shift
-  case \$arg in -fplugin=*) ;; *) set -- "\$@" "\$arg" ;; esac
-done
-exec $cc "\$@"
-SCRIPT
-chmod +x "$work/plain-gcc"
+withoutplugin "$work/plain-gcc" "$cc"
 
 mkdir "$work/constant" "$work/pointer"
 {
@@ -75,10 +68,6 @@ compile() {
   fi
   end=$(date +%s%N)
   echo $(((end - start) / 1000000))
-}
-
-median() {
-  sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
 missed=0

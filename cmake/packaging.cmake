@@ -27,8 +27,12 @@ set(CPACK_STRIP_FILES ON)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME quorvelgba-${QUORVELGBA_VERSION}-win64)
-  # README and LICENSE open with a double click where .txt has an editor.
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . RENAME README.txt)
+  # README and LICENSE open with a double click where .txt has an editor. The README is the
+  # Windows users' own: plain text with CR LF line ends, which Notepad before Windows 10
+  # needs to show its lines.
+  configure_file(${PROJECT_SOURCE_DIR}/doc/README-windows.txt.in
+                 ${CMAKE_BINARY_DIR}/package/README.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_BINARY_DIR}/package/README.txt DESTINATION .)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
   include(CPack)
   return()

@@ -16,6 +16,12 @@ run_packages+=(scdoc)
 # build, and newlib for the image-size benchmark's comparison.
 test_packages=("${run_packages[@]}" libgtest-dev libgmock-dev libmgba-dev clang
                libclang-rt-14-dev g++-mingw-w64-x86-64 wine libnewlib-arm-none-eabi)
+# Wine's 64-bit loader only suggests its preloader, which holds the fixed addresses of a
+# Windows process before the C library's heap is placed. Without it the heap, which the
+# kernel may place up to 1 GiB past the loader, now and then covers them, and about one
+# process start in three thousand fails: cmd.exe then says "Can't recognize" of a program
+# that is there.
+test_packages+=(wine64-preloader)
 # Building and checking the packages: dpkg-shlibdeps (dpkg-dev) and file for the .deb's
 # library dependencies, lintian to check it, man-db to render the manual page.
 test_packages+=(dpkg-dev file lintian man-db)

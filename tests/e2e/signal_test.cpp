@@ -24,11 +24,49 @@ using tooltext::linking;
 using tooltext::prompt;
 const std::string goodsource = "int main(void) {\n  return 0;\n}\n";
 
-// A drive C whose compiler writes its pid to `started`, takes its time, and then writes
-// `late.txt`: a compiler that outlives the tool shows by that file.
-void slowdrive(const fs::path& drive) {
-  writefile(drive / "devkitadv/bin/gcc",
-            "#!/bin/sh\necho $$ > started\nsleep 5\necho late > late.txt\n", true);
+// Drive C compilers that write their pid to `started` and take their time. The late one
+// then writes `late.txt`: a compiler that outlives the tool shows by that file. The
+// sleeping one becomes `sleep`, so that it is the tool's own child.
+const std::string latecompiler =
+    "#!/bin/sh\necho $$ > started\nsleep 5\necho late > late.txt\n";
+const std::string sleepingcompiler = "#!/bin/sh\necho $$ > started\nexec sleep 5\n";
+
+// The tool started in `project` over the drive C `drive`, in the process group `group` (0,
+// a group of its own) with its streams in `logs`/out and `logs`/err: nothing waits on a
+// pipe that a surviving compiler would hold open. `more` runs in the tool's process first.
+running launchtool(const fs::path& project, const fs::path& drive, const fs::path& logs,
+                   pid_t group, std::function<void()> more = {}) {
+  command run = toolcommand(project, drive);
+  run.prepare = [logs, group, more] {
+    setpgid(0, group);
+    streamsto(logs / "out", logs / "err");
+    if (more) more();
+  };
+  return launch(run);
+}
+
+// Once drive C's compiler has written `started` in `project`, sends `sig` to the tool, or
+// with `togroup` to its whole group, and checks that the tool ends by that signal.
+void signalwhenstarted(running& tool, const fs::path& project, const fs::path& logs, int sig,
+                       bool togroup) {
+  bool started = waitforfile(project / "started", std::chrono::seconds(30));
+  EXPECT_TRUE(started) << readfile(logs / "err");
+  if (started) kill(togroup ? -tool.pid : tool.pid, sig);
+  EXPECT_EQ(-sig, waitexit(tool, std::chrono::seconds(30)));
+}
+
+// Checks that every process of the run has ended within 2 s (the compilers sleep longer),
+// then waits up to 10 s more for those that have not, so that none outlives the test.
+void expectallended(const char* survivor) {
+  EXPECT_TRUE(allchildrenended(std::chrono::milliseconds(2000))) << survivor;
+  allchildrenended(std::chrono::seconds(10));
+}
+
+// The names of what `folder` holds.
+std::vector<std::string> names(const fs::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& [name, first] : survey(folder)) found.push_back(name);
+  return found;
 }
 
 struct stagesignal {
@@ -51,15 +89,10 @@ TEST_P(DuringStage, EndsTheCommandAndThenTheTool) {
   ASSERT_TRUE(adoptorphans());
   tempfolder project("quorvelgba-signal"), drive("quorvelgba-signal-drive"),
       logs("quorvelgba-signal-logs");
-  slowdrive(drive.path());
+  writefile(drive / "devkitadv/bin/gcc", latecompiler, true);
   writefile(project / "main.c", goodsource);
 
-  // In a process group of its own, with its streams in files: nothing waits on a pipe that
-  // a surviving compiler would hold open.
-  command run = toolcommand(project.path(), drive.path());
-  run.prepare = [&] {
-    setpgid(0, 0);
-    streamsto(logs / "out", logs / "err");
+  running tool = launchtool(project.path(), drive.path(), logs.path(), 0, [&s] {
     if (s.hostileparent) {
       signal(SIGCHLD, SIG_IGN);
       sigset_t blocked;
@@ -67,20 +100,11 @@ TEST_P(DuringStage, EndsTheCommandAndThenTheTool) {
       sigaddset(&blocked, s.sig);
       sigprocmask(SIG_BLOCK, &blocked, nullptr);
     }
-  };
-  running tool = launch(run);
+  });
   ASSERT_GT(tool.pid, 0);
-  bool started = waitforfile(project / "started", std::chrono::seconds(30));
-  EXPECT_TRUE(started) << readfile(logs / "err");
-  if (started) kill(s.togroup ? -tool.pid : tool.pid, s.sig);
-  EXPECT_EQ(-s.sig, waitexit(tool, std::chrono::seconds(30)));
-  // The compiler sleeps for 5 s; had it survived, it would still be running.
-  EXPECT_TRUE(allchildrenended(std::chrono::milliseconds(2000)))
-      << "a process of the run survived";
-  allchildrenended(std::chrono::seconds(10));
-  std::vector<std::string> names;
-  for (const auto& [name, first] : survey(project.path())) names.push_back(name);
-  EXPECT_EQ((std::vector<std::string>{"main.c", "started"}), names);
+  signalwhenstarted(tool, project.path(), logs.path(), s.sig, s.togroup);
+  expectallended("a process of the run survived");
+  EXPECT_EQ((std::vector<std::string>{"main.c", "started"}), names(project.path()));
   EXPECT_EQ(std::string::npos, readfile(logs / "out").find(linking)) << readfile(logs / "out");
 }
 
@@ -99,7 +123,7 @@ TEST(SharedGroup, TermReachesTheCommandAndNoOneElse) {
   ASSERT_TRUE(adoptorphans());
   tempfolder project("quorvelgba-shared"), drive("quorvelgba-shared-drive"),
       logs("quorvelgba-shared-logs");
-  writefile(drive / "devkitadv/bin/gcc", "#!/bin/sh\necho $$ > started\nexec sleep 5\n", true);
+  writefile(drive / "devkitadv/bin/gcc", sleepingcompiler, true);
   writefile(project / "main.c", goodsource);
   command other;
   other.argv = {"sleep", "30"};
@@ -107,29 +131,19 @@ TEST(SharedGroup, TermReachesTheCommandAndNoOneElse) {
   other.prepare = [] { setpgid(0, 0); };
   running leader = launch(other);
   ASSERT_GT(leader.pid, 0);
-  command run = toolcommand(project.path(), drive.path());
-  int group = leader.pid;
-  run.prepare = [&] {
-    setpgid(0, group);
-    streamsto(logs / "out", logs / "err");
-  };
-  running tool = launch(run);
+  running tool = launchtool(project.path(), drive.path(), logs.path(), leader.pid);
   ASSERT_GT(tool.pid, 0);
-  bool started = waitforfile(project / "started", std::chrono::seconds(30));
-  EXPECT_TRUE(started) << readfile(logs / "err");
-  if (started) kill(tool.pid, SIGTERM);
-  EXPECT_EQ(-SIGTERM, waitexit(tool, std::chrono::seconds(30)));
+  signalwhenstarted(tool, project.path(), logs.path(), SIGTERM, false);
   EXPECT_NE('Z', processstate(leader.pid)) << "the group's leader was killed";
   EXPECT_NE('?', processstate(leader.pid)) << "the group's leader was killed";
   kill(leader.pid, SIGKILL);
   EXPECT_EQ(-SIGKILL, waitexit(leader, std::chrono::seconds(10)));
-  EXPECT_TRUE(allchildrenended(std::chrono::milliseconds(2000))) << "the compiler survived";
-  allchildrenended(std::chrono::seconds(10));
+  expectallended("the compiler survived");
 }
 
 struct killcase {
   const char* name;
-  std::string compiler;  // drive C's gcc: writes its pid to `started`, then takes its time
+  std::string compiler;  // drive C's gcc
   bool group;            // SIGKILL for the tool's whole group, or for the tool alone
 };
 
@@ -146,32 +160,17 @@ TEST_P(Killed, LeavesNoCompilerRunning) {
       logs("quorvelgba-killed-logs");
   writefile(drive / "devkitadv/bin/gcc", c.compiler, true);
   writefile(project / "main.c", goodsource);
-  command run = toolcommand(project.path(), drive.path());
-  run.prepare = [&] {
-    setpgid(0, 0);
-    streamsto(logs / "out", logs / "err");
-  };
-  running tool = launch(run);
+  running tool = launchtool(project.path(), drive.path(), logs.path(), 0);
   ASSERT_GT(tool.pid, 0);
-  bool started = waitforfile(project / "started", std::chrono::seconds(30));
-  EXPECT_TRUE(started) << readfile(logs / "err");
-  if (started) kill(c.group ? -tool.pid : tool.pid, SIGKILL);
-  EXPECT_EQ(-SIGKILL, waitexit(tool, std::chrono::seconds(30)));
-  EXPECT_TRUE(allchildrenended(std::chrono::milliseconds(2000)))
-      << "the compiler outlived the tool";
-  allchildrenended(std::chrono::seconds(10));
-  std::vector<std::string> names;
-  for (const auto& [name, first] : survey(project.path())) names.push_back(name);
-  EXPECT_EQ((std::vector<std::string>{"main.c", "started"}), names);
+  signalwhenstarted(tool, project.path(), logs.path(), SIGKILL, c.group);
+  expectallended("the compiler outlived the tool");
+  EXPECT_EQ((std::vector<std::string>{"main.c", "started"}), names(project.path()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, Killed,
-    testing::Values(
-        killcase{"group", "#!/bin/sh\necho $$ > started\nsleep 5\necho late > late.txt\n",
-                 true},
-        // The compiler itself sleeps, so that it is the tool's own child.
-        killcase{"toolalone", "#!/bin/sh\necho $$ > started\nexec sleep 5\n", false}),
+    testing::Values(killcase{"group", latecompiler, true},
+                    killcase{"toolalone", sleepingcompiler, false}),
     [](const testing::TestParamInfo<killcase>& info) { return std::string(info.param.name); });
 
 // Job control on a terminal, with the tool as a shell's foreground job.
@@ -255,8 +254,7 @@ TEST_F(JobControl, CtrlCDuringAStageEndsTheRun) {
     EXPECT_EQ(-SIGINT, job.wait(std::chrono::seconds(10))) << job.screen();
     EXPECT_EQ(std::string::npos, job.screen().find(linking)) << job.screen();
   }
-  EXPECT_TRUE(allchildrenended(std::chrono::milliseconds(2000))) << "the compiler survived";
-  allchildrenended(std::chrono::seconds(10));
+  expectallended("the compiler survived");
   EXPECT_FALSE(fs::exists(project / "late.txt"));
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -110,17 +111,49 @@ TEST_F(GbafixRun, AlreadyFixedImageIsNotWritten) {
   ASSERT_EQ(utimensat(AT_FDCWD, path("main.gba").c_str(), old, 0), 0);
   result r = run({"main.gba"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "gbafix: main.gba: header already valid (complement " +
+  EXPECT_EQ(r.out, "gbafix: main.gba: header is valid (complement " +
                        [&] {
                          char hex[8];
                          std::snprintf(hex, sizeof hex, "0x%02X", image[complementoffset]);
                          return std::string(hex);
                        }() +
-                       "), nothing written\n");
+                       ")\n");
   EXPECT_EQ(readbytes(path("main.gba")), image);
   struct stat info;
   ASSERT_EQ(stat(path("main.gba").c_str(), &info), 0);
   EXPECT_EQ(info.st_mtim.tv_sec, 1000000000);
+}
+
+// A cartridge holds at most 32 MiB. A larger image gets its header fixed all the same, since
+// the header is what gbafix answers for, and a warning that no cartridge holds it.
+TEST_F(GbafixRun, WarnsOfAnImageNoCartridgeHolds) {
+  constexpr std::uintmax_t cartridge = 32 * 1024 * 1024;
+  struct row {
+    const char* name;
+    std::uintmax_t size;
+    std::string err;
+  };
+  const row rows[] = {
+      {"a full cartridge", cartridge, ""},
+      {"one byte more", cartridge + 1,
+       "gbafix: main.gba: warning: the image is 33554433 bytes long, more than the 33554432 "
+       "bytes (32 MiB) a GBA cartridge holds\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const bytes head = randombytes(0x400, 11);
+    writefile(path("main.gba"), head);
+    // The rest reads as zeros, and takes no room on disk.
+    fs::resize_file(path("main.gba"), r.size);
+    result got = run({"main.gba"});
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.err, r.err);
+    EXPECT_EQ(got.out.rfind("gbafix: main.gba: header fixed (", 0), 0u) << got.out;
+    EXPECT_EQ(fs::file_size(path("main.gba")), r.size);
+    const bytes after = readbytes(path("main.gba"));
+    ASSERT_GE(after.size(), head.size());
+    EXPECT_EQ(bytes(after.begin(), after.begin() + static_cast<long>(head.size())), fixed(head));
+  }
 }
 
 // The image keeps its identity: a symbolic link still points at it, a hard link still

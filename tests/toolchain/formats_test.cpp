@@ -21,19 +21,6 @@ std::string gcc() {
   return devkit + "/bin/gcc";
 }
 
-// `source` compiled by bin/gcc to assembly with `flags`; the compiler's own messages on
-// failure.
-std::string assembly(const std::string& source, const std::vector<std::string>& flags = {}) {
-  fs::path dir = scratchfolder();
-  writefile(dir / "calls.c", source);
-  std::vector<std::string> argv = {gcc(), "-O2", "-S", "-o", "calls.s", "calls.c"};
-  argv.insert(argv.end(), flags.begin(), flags.end());
-  int status = 0;
-  std::string out = devkitrun(dir, {argv}, &status);
-  EXPECT_EQ(status, 0) << out;
-  return status == 0 ? readfile(dir / "calls.s") : out;
-}
-
 // The functions `text` calls with bl, in the order it calls them.
 std::vector<std::string> callees(const std::string& text) {
   std::vector<std::string> names;
@@ -42,13 +29,6 @@ std::vector<std::string> callees(const std::string& text) {
     names.push_back(text.substr(at, text.find_first_of("\n\t ", at) - at));
   }
   return names;
-}
-
-// The assembly of function `name` in the compiler's output `text`.
-std::string function(const std::string& text, const std::string& name) {
-  size_t start = text.find("\n" + name + ":\n");
-  size_t end = text.find("\t.size\t" + name + ",", start);
-  return start == std::string::npos ? "" : text.substr(start, end - start);
 }
 
 struct callcase {
@@ -182,14 +162,8 @@ TEST(PluginFormats, IntegerOnlyProgramsLinkNoFloatingPointFormatter) {
 // linked the integer formatter.
 std::string printed(const std::vector<std::string>& flags, bool* integer) {
   fs::path dir = fixture("formats");
-  std::vector<std::string> compile = {gcc(), "-c", "-O3", "-mthumb-interwork", "main.c"};
-  compile.insert(compile.end(), flags.begin(), flags.end());
   int status = 0;
-  std::string out = devkitrun(
-      dir,
-      {compile, {gcc(), "-marm", "-mthumb-interwork", "-o", "main.elf", "main.o", multibootobj},
-       {devkit + "/bin/objcopy", "-O", "binary", "main.elf", "main.gba"}},
-      &status);
+  std::string out = buildastool(dir, &status, flags);
   EXPECT_EQ(status, 0) << out;
   *integer = symbols(dir / "main.elf").count("__i_vfprintf") == 1;
   auto gba = boot(dir / "main.gba", bootmode::multiboot);

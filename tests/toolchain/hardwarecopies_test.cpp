@@ -15,35 +15,6 @@ using namespace toolchaintest;
 
 namespace {
 
-// bin/gcc of this build's drive C (a function: `devkit` is set up in another file).
-std::string gcc() {
-  return devkit + "/bin/gcc";
-}
-
-// `source` compiled by bin/gcc -O2 to assembly, with `flags`.
-std::string assembly(const std::string& source, const std::vector<std::string>& flags = {}) {
-  fs::path dir = scratchfolder();
-  writefile(dir / "copies.c", source);
-  std::vector<std::string> argv = {gcc(), "-O2", "-S", "-o", "copies.s", "copies.c"};
-  argv.insert(argv.end(), flags.begin(), flags.end());
-  int status = 0;
-  std::string out = devkitrun(dir, {argv}, &status);
-  EXPECT_EQ(status, 0) << out;
-  return status == 0 ? readfile(dir / "copies.s") : out;
-}
-
-// The assembly of function `name` in the compiler's output `text`, its local labels
-// unnumbered (they count the labels of the functions before it).
-std::string function(const std::string& text, const std::string& name) {
-  size_t start = text.find("\n" + name + ":\n");
-  size_t end = text.find("\t.size\t" + name + ",", start);
-  if (start == std::string::npos) {
-    return "";
-  }
-  static const std::regex label("\\.L[0-9]+");
-  return std::regex_replace(text.substr(start, end - start), label, ".L");
-}
-
 const char* const declarations =
     "#include <string.h>\n"
     "typedef unsigned char u8; typedef unsigned short u16;\n"
@@ -180,16 +151,12 @@ TEST(PluginCopies, PlainMemoryIsLeftAlone) {
 TEST(PluginCopies, CopiesReadBackInMgba) {
   for (bool part : {true, false}) {
     fs::path dir = fixture("hardwarecopies");
-    std::vector<std::string> compile = {gcc(), "-c", "-O3", "-mthumb-interwork", "main.c"};
+    std::vector<std::string> flags;
     if (!part) {
-      compile.push_back("-fplugin-arg-gbaplugin-disable=copies");
+      flags.push_back("-fplugin-arg-gbaplugin-disable=copies");
     }
     int status = 0;
-    std::string out = devkitrun(
-        dir,
-        {compile, {gcc(), "-marm", "-mthumb-interwork", "-o", "main.elf", "main.o", multibootobj},
-         {devkit + "/bin/objcopy", "-O", "binary", "main.elf", "main.gba"}},
-        &status);
+    std::string out = buildastool(dir, &status, flags);
     ASSERT_EQ(status, 0) << out;
     auto gba = boot(dir / "main.gba", bootmode::multiboot);
     if (!gba->ok()) {

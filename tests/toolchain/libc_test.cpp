@@ -30,7 +30,8 @@ struct buildcase {
 const buildcase buildcases[] = {
     {"tool, multiboot boot", true, {}, {}, bootmode::multiboot},
     {"tool, cartridge boot", true, {}, {}, bootmode::cartridge},
-    // An old makefile's -lm and -lc: picolibc's (the maths are in its libc), never newlib's.
+    // An old makefile's -lm and -lc: picolibc's (the maths are in its libc), never newlib's,
+    // and still the toolchain's copying and filling routines, not picolibc's.
     {"cartridge layout, ARM, -lm", false, {"-O2"}, {"-lm", "-lc"}, bootmode::cartridge},
     {"cartridge layout, Thumb", false, {"-O2", "-mthumb"}, {"-mthumb"}, bootmode::cartridge},
     {"multiboot layout, Thumb", false, {"-Os", "-mthumb"}, {"-mthumb"}, bootmode::multiboot},
@@ -186,7 +187,9 @@ void PrintTo(const buildcase& c, std::ostream* os) {
   *os << c.name;
 }
 
-std::string casename(const ::testing::TestParamInfo<buildcase>& info) {
+// A case's name as a test name: its letters and digits, in lower case.
+template <typename Case>
+std::string casename(const ::testing::TestParamInfo<Case>& info) {
   std::string name;
   for (const char* p = info.param.name; *p; ++p) {
     if (std::isalnum(static_cast<unsigned char>(*p))) {
@@ -235,7 +238,8 @@ TEST_P(Libc, CallsOfOldCodeGiveTheStandardResults) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, Libc, ::testing::ValuesIn(buildcases), casename);
+INSTANTIATE_TEST_SUITE_P(Builds, Libc, ::testing::ValuesIn(buildcases),
+                         casename<buildcase>);
 
 // Messages in the debug log, "level text" per line, for readable failures.
 std::string describe(const std::vector<debugmessage>& log) {
@@ -324,16 +328,10 @@ TEST(LibcStdio, AProgramsOwnStdoutWins) {
   }
 }
 
-// Builds `dir`/main.c with bin/gcc and the tool's own flags into a multiboot image.
-bool buildastool(const fs::path& dir) {
+// Builds `dir`/main.c as the tool does; false, with a failure, when that did not work.
+bool builtastool(const fs::path& dir) {
   int status = -1;
-  const std::string gcc = devkit + "/bin/gcc";
-  std::string out = devkitrun(
-      dir,
-      {{gcc, "-c", "-O3", "-mthumb-interwork", "main.c"},
-       {gcc, "-marm", "-mthumb-interwork", "-o", "main.elf", "main.o", multibootobj},
-       {devkit + "/bin/objcopy", "-O", "binary", "main.elf", "main.gba"}},
-      &status);
+  std::string out = buildastool(dir, &status);
   EXPECT_EQ(status, 0) << out;
   return status == 0;
 }
@@ -343,7 +341,7 @@ bool buildastool(const fs::path& dir) {
 TEST(LibcSize, HelloIsWithin2KiB) {
   fs::path dir = scratchfolder();
   fs::copy_file(fs::path(QUORVELGBA_EXAMPLE_HELLO) / "main.c", dir / "main.c");
-  if (buildastool(dir)) {
+  if (builtastool(dir)) {
     EXPECT_LE(fs::file_size(dir / "main.gba"), 2048u);
   }
 }
@@ -361,7 +359,7 @@ TEST(LibcSize, IntegerOnlyNamesLinkNoFloatingPoint) {
             "  iprintf(\"%s\\n\", line);\n"
             "  return n;\n"
             "}\n");
-  if (!buildastool(dir)) {
+  if (!builtastool(dir)) {
     return;
   }
   auto table = symbols(dir / "main.elf");
@@ -372,16 +370,6 @@ TEST(LibcSize, IntegerOnlyNamesLinkNoFloatingPoint) {
     EXPECT_EQ(table.count(name), 0u) << name;
   }
 }
-
-// The ways the videomemory fixture is built and booted: ARM and Thumb callers, both layouts.
-const buildcase memorybuilds[] = {
-    {"tool, multiboot boot", true, {}, {}, bootmode::multiboot},
-    {"tool, cartridge boot", true, {}, {}, bootmode::cartridge},
-    {"cartridge layout, Thumb", false, {"-O2", "-mthumb"}, {"-mthumb"}, bootmode::cartridge},
-    {"multiboot layout, Thumb -Os", false, {"-Os", "-mthumb"}, {"-mthumb"}, bootmode::multiboot},
-    // An old makefile's -lc still gets the toolchain's routines, not picolibc's.
-    {"cartridge layout, ARM, -lm -lc", false, {"-O2"}, {"-lm", "-lc"}, bootmode::cartridge},
-};
 
 // What `count` bytes from `address` hold, read a byte at a time from the bus.
 std::vector<unsigned> readbytes(gbarun& gba, uint32_t address, unsigned count) {
@@ -476,13 +464,14 @@ TEST_P(LibcMemory, CopiesAndFillsWriteExactlyTheirBytes) {
   EXPECT_EQ(readbytes(*gba, 0x0E000082, 24), scores) << "save RAM: the table moved";
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, LibcMemory, ::testing::ValuesIn(memorybuilds), casename);
+INSTANTIATE_TEST_SUITE_P(Builds, LibcMemory, ::testing::ValuesIn(buildcases),
+                         casename<buildcase>);
 
 // The compiler itself calls memset for the fixture's zeroing loops, so that those reach the
 // library too.
 TEST(LibcMemoryLoops, ZeroingLoopsBecomeMemsetCalls) {
   fs::path dir = fixture("videomemory");
-  if (!build(dir, memorybuilds[0])) {
+  if (!build(dir, buildcases[0])) {
     return;
   }
   std::string disassembly =
@@ -550,16 +539,6 @@ void PrintTo(const endingcase& c, std::ostream* os) {
   *os << c.name;
 }
 
-std::string endingname(const ::testing::TestParamInfo<endingcase>& info) {
-  std::string name;
-  for (const char* p = info.param.name; *p; ++p) {
-    if (std::isalnum(static_cast<unsigned char>(*p))) {
-      name += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-    }
-  }
-  return name;
-}
-
 class LibcEnd : public ::testing::TestWithParam<endingcase> {};
 
 // Each way of ending leaves one last line in the debug log, at a level mGBA-Qt shows, after
@@ -590,6 +569,7 @@ TEST_P(LibcEnd, LeavesOneLineAndHalts) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, LibcEnd, ::testing::ValuesIn(endingcases), endingname);
+INSTANTIATE_TEST_SUITE_P(Endings, LibcEnd, ::testing::ValuesIn(endingcases),
+                         casename<endingcase>);
 
 }  // namespace

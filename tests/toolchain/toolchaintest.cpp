@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <regex>
 #include <sstream>
 
 #include "logo.h"
@@ -81,6 +82,38 @@ std::string devkitrun(const fs::path& dir, const std::vector<std::vector<std::st
     if (r.status != 0) break;
   }
   return out;
+}
+
+std::string buildastool(const fs::path& dir, int* status, const std::vector<std::string>& flags) {
+  const std::string gcc = devkit + "/bin/gcc";
+  std::vector<std::string> compile = {gcc, "-c", "-O3", "-mthumb-interwork", "main.c"};
+  compile.insert(compile.end(), flags.begin(), flags.end());
+  return devkitrun(dir,
+                   {compile,
+                    {gcc, "-marm", "-mthumb-interwork", "-o", "main.elf", "main.o", multibootobj},
+                    {devkit + "/bin/objcopy", "-O", "binary", "main.elf", "main.gba"}},
+                   status);
+}
+
+std::string assembly(const std::string& source, const std::vector<std::string>& flags) {
+  fs::path dir = scratchfolder();
+  writefile(dir / "main.c", source);
+  std::vector<std::string> argv = {devkit + "/bin/gcc", "-O2", "-S", "-o", "main.s", "main.c"};
+  argv.insert(argv.end(), flags.begin(), flags.end());
+  int status = 0;
+  std::string out = devkitrun(dir, {argv}, &status);
+  EXPECT_EQ(status, 0) << out;
+  return status == 0 ? readfile(dir / "main.s") : out;
+}
+
+std::string function(const std::string& text, const std::string& name) {
+  size_t start = text.find("\n" + name + ":\n");
+  size_t end = text.find("\t.size\t" + name + ",", start);
+  if (start == std::string::npos) {
+    return "";
+  }
+  static const std::regex label("\\.L[0-9]+");
+  return std::regex_replace(text.substr(start, end - start), label, ".L");
 }
 
 std::map<std::string, symbol> symbols(const fs::path& elf) {

@@ -48,6 +48,17 @@ std::string runtool(const fs::path& dir, int* status = nullptr, bool plugin = tr
 /// and sets `status` to the last one's status.
 std::string devkitrun(const fs::path& dir, const std::vector<std::vector<std::string>>& steps,
                       int* status);
+/// Builds `dir`/main.c with bin/gcc as the tool does (compile -O3 -mthumb-interwork, then
+/// `flags`; multiboot link; raw image) into main.elf and main.gba; returns what the steps
+/// wrote, as devkitrun does, and sets `status` to the last one's status.
+std::string buildastool(const fs::path& dir, int* status,
+                        const std::vector<std::string>& flags = {});
+/// The assembly bin/gcc -O2 makes of `source`, with `flags` after; on failure, a test
+/// failure and what the compiler wrote instead.
+std::string assembly(const std::string& source, const std::vector<std::string>& flags = {});
+/// The assembly of function `name` in the compiler's output `text`, its local labels
+/// unnumbered (they count the labels of the functions before it); empty when it has none.
+std::string function(const std::string& text, const std::string& name);
 
 /// A symbol as nm shows it: its address and its kind (T code, R read-only data, D data,
 /// B zeroed data).

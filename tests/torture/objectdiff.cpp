@@ -119,34 +119,32 @@ std::map<std::string, std::string> functions(const std::string& listing) {
   return out;
 }
 
+// The names whose text differs between `left` and `right`, or that only one of them has:
+// those of `left` first, in order, then those only `right` has.
+std::vector<std::string> differingnames(const std::map<std::string, std::string>& left,
+                                        const std::map<std::string, std::string>& right) {
+  std::vector<std::string> out;
+  for (const auto& [name, text] : left) {
+    auto other = right.find(name);
+    if (other == right.end() || other->second != text) out.push_back(name);
+  }
+  for (const auto& [name, text] : right) {
+    if (left.count(name) == 0) out.push_back(name);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::string> differentsections(const std::string& a, const std::string& b,
                                            std::string& error) {
   std::map<std::string, std::string> left = sections(a, "the first object", error),
                                      right = sections(b, "the second object", error);
-  std::vector<std::string> out;
-  for (const auto& [name, contents] : left) {
-    auto other = right.find(name);
-    if (other == right.end() || other->second != contents) out.push_back(name);
-  }
-  for (const auto& [name, contents] : right) {
-    if (left.count(name) == 0) out.push_back(name);
-  }
-  return out;
+  return differingnames(left, right);
 }
 
 std::vector<std::string> differentfunctions(const std::string& a, const std::string& b) {
-  std::map<std::string, std::string> left = functions(a), right = functions(b);
-  std::vector<std::string> out;
-  for (const auto& [name, code] : left) {
-    auto other = right.find(name);
-    if (other == right.end() || other->second != code) out.push_back(name);
-  }
-  for (const auto& [name, code] : right) {
-    if (left.count(name) == 0) out.push_back(name);
-  }
-  return out;
+  return differingnames(functions(a), functions(b));
 }
 
 }  // namespace torture

@@ -394,22 +394,19 @@ TEST_P(Shard, SameWithAndWithoutPlugin) {
           readfile(builds[0].dir / object), readfile(builds[1].dir / object), error);
       EXPECT_EQ(error, "") << source;
       const auto& mine = listed[source];
-      if (sections.empty()) {
-        for (const auto& entry : mine) {
-          std::cout << "note: " << source << ": " << entry.first
-                    << " is listed but no longer differs\n";
-        }
-        continue;
-      }
-      same = false;
-      std::string unlisted, names;
-      std::vector<std::string> functions = differingfunctions(t, i, builds);
+      std::vector<std::string> functions;
+      if (!sections.empty()) functions = differingfunctions(t, i, builds);
       for (const auto& entry : mine) {
         if (std::find(functions.begin(), functions.end(), entry.first) == functions.end()) {
           std::cout << "note: " << source << ": " << entry.first
                     << " is listed but no longer differs\n";
         }
       }
+      if (sections.empty()) {
+        continue;
+      }
+      same = false;
+      std::string unlisted, names;
       for (const std::string& function : functions) {
         auto found = mine.find(function);
         if (listing) {

@@ -5,11 +5,23 @@
 SKIP=77
 incirun() { [ -n "${CI:-}" ] && [ "${CI}" != false ] && [ "${CI}" != 0 ]; }
 
+# Whether Wine's 64-bit loader has its preloader beside it. Without it a process start now
+# and then fails at random (the loader's heap lands on the addresses Windows programs are
+# given), and a test would fail for Wine's sake, not the tool's.
+winepreloader() {
+  loader=$(command -v wine64 2> /dev/null || echo /usr/lib/wine/wine64)
+  for dir in "$(dirname "$(readlink -f "$loader")")" /usr/lib/wine; do
+    [ -e "$dir/wine64-preloader" ] && return 0
+  done
+  return 1
+}
+
 requiretools() {
   absent=
   for tool in wine wineboot wineserver perl; do
     command -v "$tool" > /dev/null 2>&1 || absent="$absent $tool"
   done
+  winepreloader || absent="$absent wine64-preloader"
   if ! command -v x86_64-w64-mingw32-gcc-win32 > /dev/null 2>&1 &&
      ! command -v x86_64-w64-mingw32-gcc > /dev/null 2>&1; then
     absent="$absent x86_64-w64-mingw32-gcc"
@@ -17,7 +29,7 @@ requiretools() {
   [ -z "$absent" ] && return 0
   if incirun; then
     echo "FAIL: missing in CI:$absent" >&2
-    echo "  apt-get install --no-install-recommends wine g++-mingw-w64-x86-64" >&2
+    echo "  apt-get install --no-install-recommends wine wine64-preloader g++-mingw-w64-x86-64" >&2
     exit 1
   fi
   echo "SKIP: missing:$absent" >&2
@@ -25,9 +37,10 @@ requiretools() {
 }
 
 # Without a display Wine runs headless; without these overrides it would offer to
-# install Mono and Gecko; with WINEDEBUG=-all its own messages stay out of stderr.
+# install Mono and Gecko; with WINEDEBUG=-all its own messages stay out of stderr, but
+# for the errors of its memory set-up, which name why a process could not start.
 export WINEPREFIX="$WORK/prefix"
-export WINEDEBUG=-all
+export WINEDEBUG=-all,err+virtual
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 DRIVEC="$WINEPREFIX/drive_c"

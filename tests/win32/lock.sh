@@ -53,7 +53,7 @@ secondstatus=$?
 [ "$secondstatus" = 0 ] || fail "the second run's exit status is $secondstatus"
 expected=$'QuorvelGBA: another run is building in this folder; waiting for it to finish'
 # The waiting line comes before anything the second run's own clean-up says.
-said=$(tr -d '\r' < ../second.err | grep -v '^Inconsistency detected by ld.so' | head -1)
+said=$(tr -d '\r' < ../second.err | head -1)
 [ "$said" = "$expected" ] || fail "the second run's first line on stderr is not the waiting line"
 grep -q "another run" ../first.err && fail "the first run waited"
 for side in first second; do

@@ -4,8 +4,8 @@
 # Every run gets the fixed flags below, and the options and files it was given unchanged:
 # they mean what they mean to arm-none-eabi-gcc. What a link adds (start-up code, linker
 # script, libraries, the choice between a multiboot and a cartridge image) is in
-# lib/gba/gba.specs, in GCC's own spec language. The support files are found relative to
-# this script, so the build tree and an installed prefix both work.
+# lib/gba/gba.specs, in the language of GCC's specs files. The support files are found
+# relative to this script, so the build tree and an installed prefix both work.
 
 self=$(readlink -f -- "$0") || exit 1
 root=$(dirname -- "$(dirname -- "$self")")

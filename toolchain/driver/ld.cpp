@@ -18,7 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "elfsymbol.h"
+#include "elf32.h"
+#include "files.h"
 #include "gbamemory.h"
 #include "output.h"
 #include "report.h"
@@ -85,8 +86,12 @@ std::string nameof(const std::string& path) {
 // The line a link that made a cartridge image of a multiboot program adds to its output:
 // `image` is the file made, `elf` the name it goes by.
 std::string cartridgenote(const std::string& image, const std::string& elf) {
+  std::vector<unsigned char> bytes;
+  elffile file;
+  std::string error;
   std::uint32_t needs = 0;
-  std::string size = elfsymbol(image, "__multiboot_bytes", needs)
+  std::string size = readwhole(image, bytes, error) && readelf(bytes, file, error) &&
+                             symbolvalue(file, "__multiboot_bytes", needs)
                          ? std::to_string(needs) + " bytes of EWRAM"
                          : "more EWRAM";
   return elf + " is a cartridge image: as a multiboot image the program needs " + size +

@@ -3,24 +3,22 @@
 
 #include <cstring>
 
-const char usage[] =
-    "usage: gbafix [-t<title>] [-c<code>] [-m<maker>] [-r<version>] [--] FILE\n"
-    "Fixes the GBA cartridge header of the image FILE in place: writes the header logo\n"
-    "at 0x04, 0x96 at 0xB2 and the header complement at 0xBD. Only the first 192 bytes\n"
-    "of FILE are rewritten; its size, its other bytes and its permissions stay as they are.\n"
-    "  -t<title>    game title at 0xA0, at most 12 characters, padded with zeros\n"
-    "  -c<code>     game code at 0xAC, at most 4 characters, padded with zeros\n"
-    "  -m<maker>    maker code at 0xB0, at most 2 characters, padded with zeros\n"
-    "  -r<version>  software version at 0xBC, a decimal number from 0 to 255\n"
-    "  -h, --help   show this text\n"
-    "  --           end of options: the next word is FILE even if it starts with '-'\n"
-    "The value follows its option letter in the same word; an empty value clears the\n"
-    "field. Fields not named keep their bytes. FILE must be a regular file of at least\n"
-    "192 bytes with a write permission bit set; a read-only file is refused, even for\n"
-    "root. Exit status: 0 when the header is fixed or already was, 1 when FILE could\n"
-    "not be fixed (it is then left as it was), 2 for a bad command line.\n";
-
 namespace {
+
+// What -r takes, in the usage text and in the message for a bad value alike.
+constexpr const char versionvalues[] = "a decimal number from 0 to 255";
+
+// One option's line of the usage text: the field it sets, where, and what it takes.
+std::string fieldline(const char* option, const char* field, std::size_t offset,
+                      const std::string& takes) {
+  std::string line = "  " + std::string(option);
+  line.resize(15, ' ');
+  return line + field + " at " + hex(offset) + ", " + takes + "\n";
+}
+
+std::string textvalue(std::size_t size) {
+  return "at most " + std::to_string(size) + " characters, padded with zeros";
+}
 
 // Keeps the first error only: it is the one the user typed first.
 void seterror(std::string& error, std::string text) {
@@ -48,13 +46,35 @@ void setversion(std::optional<unsigned char>& field, const char* word, std::stri
     ok = ok && number <= 255;
   }
   if (!ok) {
-    seterror(error, std::string(word) + ": the version must be a decimal number from 0 to 255");
+    seterror(error, std::string(word) + ": the version must be " + versionvalues);
     return;
   }
   field = static_cast<unsigned char>(number);
 }
 
 }  // namespace
+
+std::string usage() {
+  const std::string header = std::to_string(headersize);
+  return "usage: gbafix [-t<title>] [-c<code>] [-m<maker>] [-r<version>] [--] FILE\n"
+         "Fixes the GBA cartridge header of the image FILE in place: writes the header logo\n"
+         "at " + hex(logooffset) + ", " + hex(fixedvalue) + " at " + hex(fixedoffset) +
+         " and the header complement at " + hex(complementoffset) + ". Only the first " +
+         header + " bytes\n"
+         "of FILE are rewritten; its size, its other bytes and its permissions stay as they "
+         "are.\n" +
+         fieldline("-t<title>", "game title", titleoffset, textvalue(titlesize)) +
+         fieldline("-c<code>", "game code", gamecodeoffset, textvalue(gamecodesize)) +
+         fieldline("-m<maker>", "maker code", makeroffset, textvalue(makersize)) +
+         fieldline("-r<version>", "software version", versionoffset, versionvalues) +
+         "  -h, --help   show this text\n"
+         "  --           end of options: the next word is FILE even if it starts with '-'\n"
+         "The value follows its option letter in the same word; an empty value clears the\n"
+         "field. Fields not named keep their bytes. FILE must be a regular file of at least\n" +
+         header + " bytes with a write permission bit set; a read-only file is refused, even for\n"
+         "root. Exit status: 0 when the header is fixed or already was, 1 when FILE could\n"
+         "not be fixed (it is then left as it was), 2 for a bad command line.\n";
+}
 
 bool parseargs(int argc, const char* const* argv, gbafixargs& args, std::string& error) {
   error.clear();

@@ -12,8 +12,8 @@ struct gbafixargs {
   bool help = false;    ///< -h or --help was given
 };
 
-/// The help text, ending in a line feed.
-extern const char usage[];
+/// The help text, ending in a line feed; its offsets and sizes are those of header.h.
+std::string usage();
 
 /// Parses argv[1..argc-1] into args. Returns false with a one-line reason in error (no
 /// program name, no line feed) for an unknown option, a bad value, a missing file or a

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "args.h"
+#include "gbamemory.h"
 #include "header.h"
 
 namespace {
@@ -24,13 +25,47 @@ namespace {
 // 192 bytes lie inside the first disk sector and page, which a crash does not split on
 // common storage; if the write itself fails, the original header is written back.
 
-void report(const std::string& file, const std::string& what) {
-  std::fprintf(stderr, "gbafix: %s: %s; the file was not changed\n", file.c_str(),
-               what.c_str());
+// The image, opened: closed when it goes out of scope, or by close(), whose result counts
+// once the header has been written.
+class openimage {
+ public:
+  explicit openimage(int fd) : fd_(fd) {}
+  ~openimage() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  openimage(const openimage&) = delete;
+  openimage& operator=(const openimage&) = delete;
+
+  int fd() const { return fd_; }
+
+  // Closes the file; false with errno set when close fails.
+  bool close() {
+    int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// One line about file: "gbafix: FILE: what".
+void say(std::FILE* stream, const std::string& file, const std::string& what) {
+  std::fprintf(stream, "gbafix: %s: %s\n", file.c_str(), what.c_str());
 }
 
-void reporterrno(const std::string& file, const char* what, int error) {
-  report(file, std::string(what) + ": " + std::strerror(error));
+// A failure that left the file as it was.
+void report(const std::string& file, const std::string& what) {
+  say(stderr, file, what + "; the file was not changed");
+}
+
+std::string witherror(const char* what, int error) {
+  return std::string(what) + ": " + std::strerror(error);
+}
+
+std::string tooshort(long long size) {
+  return "is " + std::to_string(size) + " bytes long, shorter than the " +
+         std::to_string(headersize) + "-byte GBA header";
 }
 
 // Rejects what is not a plain, writable image of at least a header's size.
@@ -50,8 +85,7 @@ bool checkfile(const std::string& file, const struct stat& info) {
     return false;
   }
   if (info.st_size < static_cast<off_t>(headersize)) {
-    report(file, "is " + std::to_string(info.st_size) + " bytes long, shorter than the " +
-                     std::to_string(headersize) + "-byte GBA header");
+    report(file, tooshort(info.st_size));
     return false;
   }
   return true;
@@ -85,48 +119,42 @@ bool writeheader(int fd, const unsigned char* buffer, std::size_t size) {
   return true;
 }
 
-std::string hexbyte(unsigned char value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", value);
-  return text;
-}
-
 int fixfile(const std::string& file, const headerfields& fields) {
   // Checked before opening, so that a device or FIFO is never opened at all.
   struct stat info;
   if (stat(file.c_str(), &info) != 0) {
-    std::fprintf(stderr, "gbafix: %s: cannot open: %s\n", file.c_str(), std::strerror(errno));
+    say(stderr, file, witherror("cannot open", errno));
     return 1;
   }
   if (!checkfile(file, info)) return 1;
 
-  int fd = open(file.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    reporterrno(file, "cannot open for reading and writing", errno);
+  openimage image(open(file.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (image.fd() < 0) {
+    report(file, witherror("cannot open for reading and writing", errno));
     return 1;
   }
   // Checked again on what was opened, in case the name changed hands in between.
-  if (fstat(fd, &info) != 0) {
-    reporterrno(file, "cannot query the opened file", errno);
-    close(fd);
+  if (fstat(image.fd(), &info) != 0) {
+    report(file, witherror("cannot query the opened file", errno));
     return 1;
   }
-  if (!checkfile(file, info)) {
-    close(fd);
-    return 1;
+  if (!checkfile(file, info)) return 1;
+  // The header is fixed all the same, as that is gbafix's whole job; but no cartridge
+  // holds such an image, and the console cannot address what lies past its ROM.
+  if (info.st_size > static_cast<off_t>(gbamemory::rombytes)) {
+    say(stderr, file, "warning: the image is " + std::to_string(info.st_size) +
+                          " bytes long, more than the " + gbamemory::romsize +
+                          " a GBA cartridge holds");
   }
 
   unsigned char original[headersize];
-  ssize_t got = readheader(fd, original, headersize);
+  ssize_t got = readheader(image.fd(), original, headersize);
   if (got < 0) {
-    reporterrno(file, "cannot read", errno);
-    close(fd);
+    report(file, witherror("cannot read", errno));
     return 1;
   }
   if (got < static_cast<ssize_t>(headersize)) {
-    report(file, "is " + std::to_string(got) + " bytes long, shorter than the " +
-                     std::to_string(headersize) + "-byte GBA header");
-    close(fd);
+    report(file, tooshort(got));
     return 1;
   }
 
@@ -134,46 +162,39 @@ int fixfile(const std::string& file, const headerfields& fields) {
   std::memcpy(fixed, original, headersize);
   if (!fixheader(fixed, headersize, fields)) {
     report(file, "the header fields do not fit");
-    close(fd);
     return 1;
   }
+  const std::string complement = hex(fixed[complementoffset]);
   if (std::memcmp(fixed, original, headersize) == 0) {
-    close(fd);
-    std::printf("gbafix: %s: header already valid (complement %s), nothing written\n",
-                file.c_str(), hexbyte(fixed[complementoffset]).c_str());
+    image.close();
+    say(stdout, file, "header is valid (complement " + complement + ")");
     return 0;
   }
 
-  if (!writeheader(fd, fixed, headersize)) {
+  if (!writeheader(image.fd(), fixed, headersize)) {
     int error = errno;
     // A partial write may have landed; put the original bytes back.
-    if (writeheader(fd, original, headersize)) {
-      reporterrno(file, "cannot write the header", error);
+    if (writeheader(image.fd(), original, headersize)) {
+      report(file, witherror("cannot write the header", error));
     } else {
-      std::fprintf(stderr,
-                   "gbafix: %s: cannot write the header: %s; restoring the original "
-                   "header failed too: %s\n",
-                   file.c_str(), std::strerror(error), std::strerror(errno));
+      int restoring = errno;
+      say(stderr, file, witherror("cannot write the header", error) + "; " +
+                            witherror("restoring the original header failed too", restoring));
     }
-    close(fd);
     return 1;
   }
   // Only a header that reached the disk counts as fixed.
-  if (fsync(fd) != 0) {
-    int error = errno;
-    std::fprintf(stderr, "gbafix: %s: cannot flush the new header to disk: %s\n",
-                 file.c_str(), std::strerror(error));
-    close(fd);
+  if (fsync(image.fd()) != 0) {
+    say(stderr, file, witherror("cannot flush the new header to disk", errno));
     return 1;
   }
-  if (close(fd) != 0) {
-    std::fprintf(stderr, "gbafix: %s: cannot close after writing the header: %s\n",
-                 file.c_str(), std::strerror(errno));
+  if (!image.close()) {
+    say(stderr, file, witherror("cannot close after writing the header", errno));
     return 1;
   }
-  std::printf("gbafix: %s: header fixed (logo at 0x04, 0x96 at 0xB2, complement %s at "
-              "0xBD)\n",
-              file.c_str(), hexbyte(fixed[complementoffset]).c_str());
+  say(stdout, file, "header fixed (logo at " + hex(logooffset) + ", " + hex(fixedvalue) +
+                        " at " + hex(fixedoffset) + ", complement " + complement + " at " +
+                        hex(complementoffset) + ")");
   return 0;
 }
 
@@ -197,7 +218,7 @@ int main(int argc, char** argv) {
   }
   if (args.help) {
     // The usage text is all that --help is for, so failing to write it is a failure.
-    std::fputs(usage, stdout);
+    std::fputs(usage().c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
   return fixfile(args.file, args.fields);

@@ -1,6 +1,7 @@
 // gbafix - the header logo and the header fix-up over a byte buffer.
 #include "header.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "logo.h"
@@ -21,6 +22,12 @@ void setfield(unsigned char* image, std::size_t offset, std::size_t size,
 }
 
 }  // namespace
+
+std::string hex(std::size_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%02zX", value);
+  return text;
+}
 
 unsigned char headercomplement(const unsigned char* header) {
   unsigned int sum = 0x19;

@@ -25,6 +25,9 @@ constexpr std::size_t checkedoffset = 0xA0;     ///< first byte the complement c
 /// The 156 logo bytes the BIOS expects at logooffset.
 extern const unsigned char headerlogo[logosize];
 
+/// An offset or a byte as the usage text and the messages write it: "0x04", "0xBD".
+std::string hex(std::size_t value);
+
 /// Header fields to set besides the logo, the fixed byte and the complement; a field left
 /// empty keeps the bytes it has. Strings shorter than their field are padded with zeros.
 struct headerfields {

@@ -6,6 +6,7 @@
 @ palette RAM, VRAM and OAM never see a byte store. A copy from or to save RAM goes byte by
 @ byte. ARM code, for ARM and Thumb callers alike.
 #include "memregion.h"
+#include "copyloops.h"
 
 	.syntax unified
 	.arch	armv4t
@@ -59,27 +60,7 @@ __aeabi_memcpy8:
 	sub	r2, r2, #2
 
 .Lwords:
-	subs	r2, r2, #32
-	blo	2f
-	push	{r4-r9}
-1:	ldmia	r1!, {r3-r9, r12}
-	stmia	r0!, {r3-r9, r12}
-	subs	r2, r2, #32
-	bhs	1b
-	pop	{r4-r9}
-	@ Fewer than 32 bytes left; the count's low five bits still say how many.
-2:	movs	r12, r2, lsl #28
-	ldmiacs	r1!, {r3, r12}
-	stmiacs	r0!, {r3, r12}
-	ldmiacs	r1!, {r3, r12}
-	stmiacs	r0!, {r3, r12}
-	ldmiami	r1!, {r3, r12}
-	stmiami	r0!, {r3, r12}
-	movs	r12, r2, lsl #30
-	ldrcs	r3, [r1], #4
-	strcs	r3, [r0], #4
-	ldrhmi	r3, [r1], #2
-	strhmi	r3, [r0], #2
+	copywords ia
 	tst	r2, #1
 	beq	.Ldone
 .Llast:
@@ -91,32 +72,15 @@ __aeabi_memcpy8:
 
 	@ Both even, not alike modulo 4: halfword by halfword.
 .Lhalves:
-	subs	r2, r2, #4
-	blo	2f
-1:	ldrh	r3, [r1], #2
-	ldrh	r12, [r1], #2
-	strh	r3, [r0], #2
-	strh	r12, [r0], #2
-	subs	r2, r2, #4
-	bhs	1b
-2:	tst	r2, #2
-	ldrhne	r3, [r1], #2
-	strhne	r3, [r0], #2
+	copyhalves ia
 	tst	r2, #1
 	bne	.Llast
 	b	.Ldone
 
 	@ An even destination and an odd source: two bytes make one halfword.
 .Lpairs:
-	subs	r2, r2, #2
-	blo	2f
-1:	ldrb	r3, [r1], #1
-	ldrb	r12, [r1], #1
-	orr	r3, r3, r12, lsl #8
-	strh	r3, [r0], #2
-	subs	r2, r2, #2
-	bhs	1b
-2:	tst	r2, #1
+	copypairs ia
+	tst	r2, #1
 	bne	.Llast
 	b	.Ldone
 

@@ -7,6 +7,7 @@
 @ palette RAM, VRAM and OAM never see a byte store. Overlapping ranges lie in one memory, so
 @ save RAM is on both sides or neither. ARM code, for ARM and Thumb callers alike.
 #include "memregion.h"
+#include "copyloops.h"
 
 	.syntax unified
 	.arch	armv4t
@@ -62,27 +63,7 @@ __aeabi_memmove8:
 	sub	r2, r2, #2
 
 .Lwords:
-	subs	r2, r2, #32
-	blo	2f
-	push	{r4-r9}
-1:	ldmdb	r1!, {r3-r9, r12}
-	stmdb	r0!, {r3-r9, r12}
-	subs	r2, r2, #32
-	bhs	1b
-	pop	{r4-r9}
-	@ Fewer than 32 bytes left; the count's low five bits still say how many.
-2:	movs	r12, r2, lsl #28
-	ldmdbcs	r1!, {r3, r12}
-	stmdbcs	r0!, {r3, r12}
-	ldmdbcs	r1!, {r3, r12}
-	stmdbcs	r0!, {r3, r12}
-	ldmdbmi	r1!, {r3, r12}
-	stmdbmi	r0!, {r3, r12}
-	movs	r12, r2, lsl #30
-	ldrcs	r3, [r1, #-4]!
-	strcs	r3, [r0, #-4]!
-	ldrhmi	r3, [r1, #-2]!
-	strhmi	r3, [r0, #-2]!
+	copywords db
 	tst	r2, #1
 	beq	.Ldone
 .Lfirst:
@@ -95,17 +76,7 @@ __aeabi_memmove8:
 
 	@ Both ends even, not alike modulo 4: halfword by halfword.
 .Lhalves:
-	subs	r2, r2, #4
-	blo	2f
-1:	ldrh	r3, [r1, #-2]!
-	ldrh	r12, [r1, #-2]!
-	strh	r3, [r0, #-2]!
-	strh	r12, [r0, #-2]!
-	subs	r2, r2, #4
-	bhs	1b
-2:	tst	r2, #2
-	ldrhne	r3, [r1, #-2]!
-	strhne	r3, [r0, #-2]!
+	copyhalves db
 	tst	r2, #1
 	bne	.Lfirst
 	b	.Ldone
@@ -113,15 +84,8 @@ __aeabi_memmove8:
 	@ An even end of the destination and an odd one of the source: two bytes make one
 	@ halfword.
 .Lpairs:
-	subs	r2, r2, #2
-	blo	2f
-1:	ldrb	r12, [r1, #-1]!
-	ldrb	r3, [r1, #-1]!
-	orr	r3, r3, r12, lsl #8
-	strh	r3, [r0, #-2]!
-	subs	r2, r2, #2
-	bhs	1b
-2:	tst	r2, #1
+	copypairs db
+	tst	r2, #1
 	bne	.Lfirst
 	b	.Ldone
 
