@@ -27,8 +27,9 @@ test_packages+=(wine64-preloader)
 test_packages+=(dpkg-dev file lintian man-db)
 # GCC 12's source, for its c-torture suite (the torture test), and csmith's random
 # programs (bench/csmith.sh): suites written elsewhere, compiled with and without the
-# compiler plugin.
-test_packages+=(gcc-12-source csmith libcsmith-dev)
+# compiler plugin; valgrind counts the plugin's cost in instructions
+# (bench/plugininstructions.sh).
+test_packages+=(gcc-12-source csmith libcsmith-dev valgrind)
 
 # Installs the named packages that are missing, as one step of the set-up (steps.sh): one
 # line on the terminal, apt's output in the set-up log. apt's lists are refreshed only when
