@@ -1,4 +1,5 @@
-# QuorvelGBA tests - shared set-up of the Wine tests: quiet Wine, one prefix, skip rules.
+# QuorvelGBA tests - shared set-up of the Wine tests: quiet Wine, one prefix, skip rules,
+# a test's project folder and its checks.
 # Sourced by the scripts beside it, with WORK (this folder in the build tree) set.
 
 # A skip is only allowed off CI; in CI a missing tool fails the test.
@@ -44,3 +45,38 @@ export WINEDEBUG=-all,err+virtual
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 DRIVEC="$WINEPREFIX/drive_c"
+
+# The Windows build of the tool.
+EXE="$WORK/win/bin/quorvelgba.exe"
+
+# A new run folder $run (WORK/NAME) holding an empty project folder, $run/project.
+#   newrun NAME
+newrun() {
+  run="$WORK/$1"
+  rm -rf "$run"
+  mkdir -p "$run/project"
+}
+
+# A failed check, told on stderr under the test's name, TESTNAME, and counted.
+#   fail WHAT
+failures=0
+fail() {
+  echo "FAIL ($TESTNAME): $*" >&2
+  failures=$((failures + 1))
+}
+
+# The end of a test: PASS when no check failed; else each FILE in FOLDER shown with its
+# control characters, and status 1.
+#   finish FOLDER FILE...
+finish() {
+  folder=$1
+  shift
+  if [ $failures -ne 0 ]; then
+    for file in "$@"; do
+      echo "--- $file" >&2
+      cat -A "$folder/$file" >&2
+    done
+    exit 1
+  fi
+  echo "PASS ($TESTNAME)"
+}

@@ -4,19 +4,11 @@
 #   lock.sh WORK
 set -u
 WORK=$1
+TESTNAME=lock
 . "$(dirname "$0")/common.sh"
 requiretools
-EXE="$WORK/win/bin/quorvelgba.exe"
 
-failures=0
-fail() {
-  echo "FAIL (lock): $*" >&2
-  failures=$((failures + 1))
-}
-
-run="$WORK/lock"
-rm -rf "$run"
-mkdir -p "$run/project"
+newrun lock
 echo 'int main(void) { return 0; }' > "$run/project/main.c"
 cd "$run/project"
 
@@ -64,11 +56,4 @@ done
 listing=$(ls -A | tr '\n' ' ')
 [ "$listing" = "main.c main.elf main.gba main.o " ] || fail "the folder holds: $listing"
 
-if [ $failures -ne 0 ]; then
-  for file in first.out first.err second.out second.err; do
-    echo "--- $file" >&2
-    cat -A "../$file" >&2
-  done
-  exit 1
-fi
-echo "PASS (lock)"
+finish "$run" first.out first.err second.out second.err

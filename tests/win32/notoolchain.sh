@@ -4,26 +4,18 @@
 #   notoolchain.sh WORK
 set -u
 WORK=$1
+TESTNAME=notoolchain
 . "$(dirname "$0")/common.sh"
 requiretools
-EXE="$WORK/win/bin/quorvelgba.exe"
 # A prefix of its own, since the shared one has the fake toolchain installed.
 export WINEPREFIX="$WORK/bareprefix"
-
-failures=0
-fail() {
-  echo "FAIL (notoolchain): $*" >&2
-  failures=$((failures + 1))
-}
 
 rm -rf "$WINEPREFIX"
 wineboot -u
 wineserver -w
 trap 'wineserver -k 2> /dev/null' EXIT
 
-run="$WORK/notoolchain"
-rm -rf "$run"
-mkdir -p "$run/project"
+newrun notoolchain
 for file in main.c game.gba game.sav other.o other.elf notes.txt; do
   echo "keep $file" > "$run/project/$file"
 done
@@ -42,5 +34,4 @@ for file in main.c game.gba game.sav other.o other.elf notes.txt; do
   [ "$(cat "$run/project/$file")" = "keep $file" ] || fail "$file changed"
 done
 
-[ $failures -eq 0 ] || exit 1
-echo "PASS (notoolchain)"
+finish "$run"

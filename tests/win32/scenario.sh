@@ -8,15 +8,9 @@ WORK=$1
 SCENARIO=$2
 POSIXTOOL=$3
 POSIXDRIVEC=$4
+TESTNAME=$SCENARIO
 . "$(dirname "$0")/common.sh"
 requiretools
-EXE="$WORK/win/bin/quorvelgba.exe"
-
-failures=0
-fail() {
-  echo "FAIL ($SCENARIO): $*" >&2
-  failures=$((failures + 1))
-}
 
 # The same project folder for both tools: old products of every kind, among files that
 # must survive the clean-up. Without a main.c nothing is deleted, so there are no old
@@ -123,11 +117,4 @@ if [ $SCENARIO = success ]; then
   done
 fi
 
-if [ $failures -ne 0 ]; then
-  for file in posix.err wine.err; do
-    echo "--- $file" >&2
-    cat -A "$run/$file" >&2
-  done
-  exit 1
-fi
-echo "PASS ($SCENARIO)"
+finish "$run" posix.err wine.err

@@ -5,19 +5,11 @@
 #   shortnames.sh WORK
 set -u
 WORK=$1
+TESTNAME="short names"
 . "$(dirname "$0")/common.sh"
 requiretools
-EXE="$WORK/win/bin/quorvelgba.exe"
 
-failures=0
-fail() {
-  echo "FAIL (short names): $*" >&2
-  failures=$((failures + 1))
-}
-
-run="$WORK/shortnames"
-rm -rf "$run"
-mkdir -p "$run/project"
+newrun shortnames
 cd "$run/project"
 echo 'int main(void) { return 0; }' > main.c
 shortonly="save.sav1 rom.gbax notes.elf2"
@@ -51,11 +43,4 @@ refusals=$(tr -d '\r' < ../wine.err | grep -c 'denied')
 [ "$refusals" = 1 ] || fail "$refusals refusals on stderr, expected 1 for readonly.gba"
 tr -d '\r' < ../wine.out | grep -Fqx $'ROM Built! \x02' || fail "the transcript lacks: ROM Built!"
 
-if [ $failures -ne 0 ]; then
-  for file in dir.txt wine.out wine.err; do
-    echo "--- $file" >&2
-    cat -A "../$file" >&2
-  done
-  exit 1
-fi
-echo "PASS (short names)"
+finish "$run" dir.txt wine.out wine.err

@@ -15,11 +15,8 @@ if ! command -v script > /dev/null 2>&1; then
   echo "SKIP: script (bsdutils) is missing" >&2
   exit $SKIP
 fi
-EXE="$WORK/win/bin/quorvelgba.exe"
 
-run="$WORK/terminal-$SCENARIO"
-rm -rf "$run"
-mkdir -p "$run/project"
+newrun "terminal-$SCENARIO"
 case $SCENARIO in
   success) echo 'int main(void) { return 0; }' > "$run/project/main.c" ;;
   broken) echo FAKE_COMPILE_ERROR > "$run/project/main.c" ;;

@@ -377,21 +377,10 @@ bool keeploops(function* fn) {
   return added;
 }
 
-const pass_data delaypassdata = {
-    GIMPLE_PASS,                      // type
-    "gbadelays",                      // name
-    OPTGROUP_NONE,                    // optinfo_flags
-    TV_NONE,                          // tv_id
-    PROP_ssa | PROP_cfg | PROP_loops, // properties_required
-    0,                                // properties_provided
-    0,                                // properties_destroyed
-    0,                                // todo_flags_start
-    0,                                // todo_flags_finish
-};
-
 class delaypass : public gimple_opt_pass {
 public:
-  explicit delaypass(gcc::context* ctxt) : gimple_opt_pass(delaypassdata, ctxt) {}
+  explicit delaypass(gcc::context* ctxt)
+      : gimple_opt_pass(gimplepass("gbadelays", PROP_ssa | PROP_cfg | PROP_loops), ctxt) {}
   bool gate(function*) final override { return optimize > 0; }
   unsigned int execute(function* fn) final override {
     if (keeploops(fn)) {

@@ -4,6 +4,7 @@
 #pragma once
 
 struct plugin_name_args;
+struct pass_data;
 
 /// The parts of the plugin; -fplugin-arg-gbaplugin-disable=NAME turns one off.
 enum class part {
@@ -30,6 +31,11 @@ void note(location_t where, const char* format, ...);
 /// the library function `like`, with its type and whether it may throw; one for the whole
 /// compile.
 tree libraryfunction(const char* name, tree like);
+
+/// The description of one of the plugin's GIMPLE passes: named `name` (as in
+/// -fdump-tree-NAME), requiring the properties `required` (PROP_ssa, PROP_cfg, ...) and
+/// providing, destroying and scheduling none; what a run changed, its execute returns.
+pass_data gimplepass(const char* name, unsigned int required);
 
 struct hardwaredataflow;
 

@@ -333,21 +333,10 @@ bool markhardware(function* fn) {
   return fenced;
 }
 
-const pass_data hardwarepassdata = {
-    GIMPLE_PASS,           // type
-    "gbahardware",         // name
-    OPTGROUP_NONE,         // optinfo_flags
-    TV_NONE,               // tv_id
-    PROP_ssa | PROP_cfg,   // properties_required
-    0,                     // properties_provided
-    0,                     // properties_destroyed
-    0,                     // todo_flags_start
-    0,                     // todo_flags_finish
-};
-
 class hardwarepass : public gimple_opt_pass {
 public:
-  explicit hardwarepass(gcc::context* ctxt) : gimple_opt_pass(hardwarepassdata, ctxt) {}
+  explicit hardwarepass(gcc::context* ctxt)
+      : gimple_opt_pass(gimplepass("gbahardware", PROP_ssa | PROP_cfg), ctxt) {}
   opt_pass* clone() final override { return new hardwarepass(m_ctxt); }
   bool gate(function*) final override { return optimize > 0; }
   unsigned int execute(function* fn) final override {

@@ -365,21 +365,10 @@ tree keepplaincall(gimple_stmt_iterator* gsi, bool* handled, walk_stmt_info*) {
   return NULL_TREE;
 }
 
-const pass_data plaincopiespassdata = {
-    GIMPLE_PASS,           // type
-    "gbaplaincopies",      // name
-    OPTGROUP_NONE,         // optinfo_flags
-    TV_NONE,               // tv_id
-    PROP_gimple_any,       // properties_required
-    0,                     // properties_provided
-    0,                     // properties_destroyed
-    0,                     // todo_flags_start
-    0,                     // todo_flags_finish
-};
-
 class plaincopiespass : public gimple_opt_pass {
 public:
-  explicit plaincopiespass(gcc::context* ctxt) : gimple_opt_pass(plaincopiespassdata, ctxt) {}
+  explicit plaincopiespass(gcc::context* ctxt)
+      : gimple_opt_pass(gimplepass("gbaplaincopies", PROP_gimple_any), ctxt) {}
   opt_pass* clone() final override { return new plaincopiespass(m_ctxt); }
   unsigned int execute(function* fn) final override {
     gimple_seq body = gimple_body(fn->decl);
@@ -390,22 +379,10 @@ public:
   }
 };
 
-const pass_data copiespassdata = {
-    GIMPLE_PASS,           // type
-    "gbacopies",           // name
-    OPTGROUP_NONE,         // optinfo_flags
-    TV_NONE,               // tv_id
-    PROP_ssa | PROP_cfg,   // properties_required
-    0,                     // properties_provided
-    0,                     // properties_destroyed
-    0,                     // todo_flags_start
-    0,                     // todo_flags_finish
-};
-
 class copiespass : public gimple_opt_pass {
 public:
   copiespass(gcc::context* ctxt, bool late)
-      : gimple_opt_pass(copiespassdata, ctxt), late(late) {}
+      : gimple_opt_pass(gimplepass("gbacopies", PROP_ssa | PROP_cfg), ctxt), late(late) {}
   opt_pass* clone() final override { return new copiespass(m_ctxt, late); }
   unsigned int execute(function* fn) final override {
     bool purged = false;

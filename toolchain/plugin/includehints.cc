@@ -33,19 +33,11 @@
 #include "diagnostic.h"
 
 #include "gbaplugin.h"
-
-// The C family front ends' preprocessor; null in compilers that have none (lto1).
-extern cpp_reader* parse_in __attribute__((weak));
+#include "includes.h"
 
 namespace {
 
-typedef void (*includecallback)(cpp_reader*, location_t, const unsigned char*, const char*,
-                                int, const cpp_token**);
-
-includecallback nextinclude;
 missing_header_cb nextmissing;
-// Whether the #include being processed names its file in angle brackets.
-bool angled;
 // The line to print if the compile stops on a fatal error: the last missing header's.
 std::string hint;
 
@@ -71,16 +63,6 @@ bool librarysheader(const std::string& name) {
     }
   }
   return false;
-}
-
-bool isfolder(const std::string& path) {
-  struct stat st;
-  return stat(path.empty() ? "." : path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool isfile(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // The subfolders of `folder` ("" is the current one), in name order.
@@ -166,51 +148,25 @@ void printhint() {
   }
 }
 
-void oninclude(cpp_reader* reader, location_t where, const unsigned char* directive,
-               const char* name, int angle, const cpp_token** comments) {
-  angled = angle != 0;
-  if (nextinclude) {
-    nextinclude(reader, where, directive, name, angle, comments);
-  }
-}
-
 const char* missingheader(cpp_reader* reader, const char* header, cpp_dir** dir) {
   if (nextmissing) {
     if (const char* found = nextmissing(reader, header, dir)) {
       return found;
     }
   }
-  std::vector<std::string> parts;
-  std::string part;
-  for (const char* c = header;; ++c) {
-    if (*c == '\\' || *c == '/' || *c == '\0') {
-      if (!part.empty() && part != ".") {
-        parts.push_back(part);
-      }
-      part.clear();
-      if (*c == '\0') {
-        break;
-      }
-    } else {
-      part += *c;
-    }
-  }
+  std::vector<std::string> parts = headerparts(header);
+  parts.erase(std::remove(parts.begin(), parts.end(), "."), parts.end());
   if (parts.empty() || header[0] == '/') {
     return nullptr;
   }
-  std::string includer;
-  if (cpp_buffer* buffer = cpp_get_buffer(reader)) {
-    _cpp_file* file = cpp_get_file(buffer);
-    if (const char* path = file ? cpp_get_path(file) : nullptr) {
-      includer = path;
-    }
-  }
+  std::string includer = includingfile(reader);
   size_t slash = includer.rfind('/');
   std::string home = slash == std::string::npos ? "" : includer.substr(0, slash + 1);
   std::string file = slash == std::string::npos ? includer : includer.substr(slash + 1);
   // An angled include does not look in the including file's folder: the header is found
   // there only when included in quotes.
   std::string quoted = std::string(" and write #include \"") + header + "\"";
+  bool angled = includeangled();
   std::string folder = nearfolder(home, parts);
   if (angled && holds(home, parts)) {
     hint = std::string(header) + " is beside " + file + ": write #include \"" + header + "\"";
@@ -228,13 +184,11 @@ const char* missingheader(cpp_reader* reader, const char* header, cpp_dir** dir)
 }  // namespace
 
 void registerincludehints(const char*) {
-  if (&parse_in == nullptr || parse_in == nullptr) {
+  cpp_callbacks* callbacks = preprocessorcallbacks();
+  if (!callbacks) {
     return;
   }
-  cpp_callbacks* callbacks = cpp_get_callbacks(parse_in);
-  nextinclude = callbacks->include;
   nextmissing = callbacks->missing_header;
-  callbacks->include = oninclude;
   callbacks->missing_header = missingheader;
   // GCC exits straight after a fatal error's "compilation terminated.".
   atexit(printhint);

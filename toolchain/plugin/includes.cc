@@ -8,6 +8,8 @@
 // file has the exact name, for a name that differs only in case. The first folder with a
 // match decides; a second match there is an error that names both files. The file found
 // is used under its real path, so messages and nested includes name the real file.
+// The preprocessor hooks and file tests that the missing header's hint uses too are here,
+// declared in includes.h.
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -22,6 +24,7 @@
 #include "toplev.h"
 
 #include "gbaplugin.h"
+#include "includes.h"
 
 // The C family front ends' preprocessor. Weak, so that the plugin also loads into
 // compilers that have none (lto1); there it is null and the fallback is not installed.
@@ -55,8 +58,7 @@ std::string join(const std::string& folder, const std::string& name) {
 }
 
 bool isa(const std::string& path, bool file) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && (file ? S_ISREG(st.st_mode) : S_ISDIR(st.st_mode));
+  return file ? isfile(path) : isfolder(path);
 }
 
 // Collects into `found` (up to two) the paths under `folder` that spell `parts[i..]`,
@@ -100,13 +102,7 @@ void resolve(const std::string& folder, const std::vector<std::string>& parts, s
 // The folders a quoted include searches, in order.
 std::vector<std::string> quotefolders(cpp_reader* reader) {
   std::vector<std::string> folders;
-  std::string includer;
-  if (cpp_buffer* buffer = cpp_get_buffer(reader)) {
-    _cpp_file* file = cpp_get_file(buffer);
-    if (const char* path = file ? cpp_get_path(file) : nullptr) {
-      includer = path;
-    }
-  }
+  std::string includer = includingfile(reader);
   size_t slash = includer.rfind('/');
   folders.push_back(slash == std::string::npos ? "" : includer.substr(0, slash + 1));
   for (unsigned i = 0; i < save_decoded_options_count; ++i) {
@@ -131,21 +127,7 @@ const char* missingheader(cpp_reader* reader, const char* header, cpp_dir** dir)
   if (angled || !includerdir || header[0] == '/') {
     return nextmissing ? nextmissing(reader, header, dir) : nullptr;
   }
-  std::vector<std::string> parts;
-  std::string part;
-  for (const char* c = header;; ++c) {
-    if (*c == '\\' || *c == '/' || *c == '\0') {
-      if (!part.empty()) {
-        parts.push_back(part);
-      }
-      part.clear();
-      if (*c == '\0') {
-        break;
-      }
-    } else {
-      part += *c;
-    }
-  }
+  std::vector<std::string> parts = headerparts(header);
   if (parts.empty()) {
     return nullptr;
   }
@@ -168,13 +150,66 @@ const char* missingheader(cpp_reader* reader, const char* header, cpp_dir** dir)
 
 }  // namespace
 
-void registerincludes(const char*) {
+cpp_callbacks* preprocessorcallbacks() {
   if (&parse_in == nullptr || parse_in == nullptr) {
-    return;
+    return nullptr;
   }
   cpp_callbacks* callbacks = cpp_get_callbacks(parse_in);
-  nextinclude = callbacks->include;
+  if (callbacks->include != oninclude) {
+    nextinclude = callbacks->include;
+    callbacks->include = oninclude;
+  }
+  return callbacks;
+}
+
+bool includeangled() {
+  return angled;
+}
+
+std::string includingfile(cpp_reader* reader) {
+  if (cpp_buffer* buffer = cpp_get_buffer(reader)) {
+    _cpp_file* file = cpp_get_file(buffer);
+    if (const char* path = file ? cpp_get_path(file) : nullptr) {
+      return path;
+    }
+  }
+  return "";
+}
+
+std::vector<std::string> headerparts(const char* header) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (const char* c = header;; ++c) {
+    if (*c == '\\' || *c == '/' || *c == '\0') {
+      if (!part.empty()) {
+        parts.push_back(part);
+      }
+      part.clear();
+      if (*c == '\0') {
+        break;
+      }
+    } else {
+      part += *c;
+    }
+  }
+  return parts;
+}
+
+bool isfile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isfolder(const std::string& path) {
+  struct stat st;
+  return stat(path.empty() ? "." : path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void registerincludes(const char*) {
+  cpp_callbacks* callbacks = preprocessorcallbacks();
+  if (!callbacks) {
+    return;
+  }
   nextmissing = callbacks->missing_header;
-  callbacks->include = oninclude;
   callbacks->missing_header = missingheader;
 }

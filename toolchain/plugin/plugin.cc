@@ -20,6 +20,7 @@
 #include "tree.h"
 #include "stringpool.h"
 #include "cgraph.h"
+#include "tree-pass.h"
 
 #include "gbaplugin.h"
 
@@ -104,6 +105,10 @@ tree libraryfunction(const char* name, tree like) {
   // The call graph keeps the declaration for the rest of the compile.
   cgraph_node::get_create(decl);
   return decl;
+}
+
+pass_data gimplepass(const char* name, unsigned int required) {
+  return {GIMPLE_PASS, name, OPTGROUP_NONE, TV_NONE, required, 0, 0, 0, 0};
 }
 
 int plugin_init(plugin_name_args* info, plugin_gcc_version* version) {

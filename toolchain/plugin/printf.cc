@@ -166,21 +166,10 @@ bool useintegerformatter(function* fn) {
   return changed;
 }
 
-const pass_data printfpassdata = {
-    GIMPLE_PASS,           // type
-    "gbaprintf",           // name
-    OPTGROUP_NONE,         // optinfo_flags
-    TV_NONE,               // tv_id
-    PROP_cfg,              // properties_required
-    0,                     // properties_provided
-    0,                     // properties_destroyed
-    0,                     // todo_flags_start
-    0,                     // todo_flags_finish
-};
-
 class printfpass : public gimple_opt_pass {
 public:
-  explicit printfpass(gcc::context* ctxt) : gimple_opt_pass(printfpassdata, ctxt) {}
+  explicit printfpass(gcc::context* ctxt)
+      : gimple_opt_pass(gimplepass("gbaprintf", PROP_cfg), ctxt) {}
   opt_pass* clone() final override { return new printfpass(m_ctxt); }
   unsigned int execute(function* fn) final override {
     if (useintegerformatter(fn)) {
