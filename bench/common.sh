@@ -18,3 +18,19 @@ exec $2 "\$@"
 SCRIPT
   chmod +x "$1"
 }
+
+# compilecommands DEVKIT WORK: sets the arrays `withplugin`, the command line DEVKIT's
+# bin/gcc runs for the tool's compile (read by giving it a compiler in WORK that prints its
+# arguments), and `plain`, the same less -fplugin. Ends the script if bin/gcc loads no plugin.
+compilecommands() {
+  printf '#!/bin/sh\nfor arg; do printf "%%s\\n" "$arg"; done\n' > "$2/args"
+  chmod +x "$2/args"
+  mapfile -t withplugin < <(QUORVELGBA_ARM_GCC=$2/args \
+    "$1/bin/gcc" -c -O3 -mthumb-interwork -w)
+  plain=()
+  local arg
+  for arg in "${withplugin[@]}"; do
+    [[ $arg == -fplugin=* ]] || plain+=("$arg")
+  done
+  [[ ${#plain[@]} -lt ${#withplugin[@]} ]] || { echo "bench: bin/gcc loads no plugin" >&2; exit 1; }
+}

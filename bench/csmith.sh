@@ -43,17 +43,8 @@ command -v csmith >/dev/null ||
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The command line bin/gcc runs for a compile, read by giving it a compiler that prints
-# its arguments; without the plugin it is the same less -fplugin.
-printf '#!/bin/sh\nfor arg; do printf "%%s\\n" "$arg"; done\n' > "$work/args"
-chmod +x "$work/args"
-mapfile -t withplugin < <(QUORVELGBA_ARM_GCC=$work/args \
-  "$devkit/bin/gcc" -c -O3 -mthumb-interwork -w)
-plain=()
-for arg in "${withplugin[@]}"; do
-  [[ $arg == -fplugin=* ]] || plain+=("$arg")
-done
-[[ ${#plain[@]} -lt ${#withplugin[@]} ]] || { echo "bench: bin/gcc loads no plugin" >&2; exit 1; }
+# The compile's command lines, with the plugin and without it.
+compilecommands "$devkit" "$work"
 withoutplugin "$work/gcc-without-plugin" arm-none-eabi-gcc
 
 if [[ $programs -gt 0 ]]; then

@@ -19,6 +19,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/bench/common.sh"
 every=${1:-20}
 jobs=${2:-4}
 build=$(realpath -m -- "${3:-$root/build}")
@@ -35,17 +36,8 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The command line bin/gcc runs for a compile, read by giving it a compiler that prints
-# its arguments; without the plugin it is the same less -fplugin.
-printf '#!/bin/sh\nfor arg; do printf "%%s\\n" "$arg"; done\n' > "$work/args"
-chmod +x "$work/args"
-mapfile -t withplugin < <(QUORVELGBA_ARM_GCC=$work/args \
-  "$devkit/bin/gcc" -c -O3 -mthumb-interwork -w)
-plain=()
-for arg in "${withplugin[@]}"; do
-  [[ $arg == -fplugin=* ]] || plain+=("$arg")
-done
-[[ ${#plain[@]} -lt ${#withplugin[@]} ]] || { echo "bench: bin/gcc loads no plugin" >&2; exit 1; }
+# The compile's command lines, with the plugin and without it.
+compilecommands "$devkit" "$work"
 printf '%s\n' "${withplugin[@]}" > "$work/with.args"
 printf '%s\n' "${plain[@]}" > "$work/plain.args"
 
