@@ -7,7 +7,7 @@
 // a known size inline, with word moves (ldm/stm) or byte moves as alignment allows, turns
 // a copy of a few bytes into a load and a store of that width, and copies structs the same
 // way. So wherever the compiler knows that a copy's or a fill's source or destination is
-// such memory (as hardware.cc works it out), the copy is either left to GCC where GCC's
+// such memory (as hardware.cpp works it out), the copy is either left to GCC where GCC's
 // own expansion already uses the widths that memory takes, or made a call of the library's
 // routine:
 // - to or from save RAM: always a call;
@@ -24,7 +24,7 @@
 // The pass runs three times: before GCC lowers the function and folds calls of a known
 // small size into loads and stores, for the save RAM calls whose memory is plainly
 // hardware (a constant address, a file-scope pointer set to one); after early inlining,
-// with hardware.cc's data flow, for the save RAM calls whose pointers come from such an
+// with hardware.cpp's data flow, for the save RAM calls whose pointers come from such an
 // address (also through the arguments of an inlined helper), before constant propagation
 // folds them; and after GCC's last optimisation, for everything: by then the sizes and
 // alignments GCC will expand with are known, and so are the copies that inlining, constant
@@ -91,7 +91,7 @@ memory kindof(unsigned HOST_WIDE_INT address) {
 }
 
 // Which hardware memory the pointer value `value` reaches, given that it reaches some:
-// the addresses it is computed from are followed back as hardware.cc follows them. Save
+// the addresses it is computed from are followed back as hardware.cpp follows them. Save
 // RAM when any of them is save RAM, or when none is found (a call is right for either);
 // else palette RAM, VRAM or OAM when any is; else the I/O registers, left alone (other).
 memory pointerkind(tree value) {
@@ -204,7 +204,7 @@ bool foldedcopy(tree ref) {
          TYPE_REF_CAN_ALIAS_ALL(TREE_TYPE(TREE_OPERAND(ref, 1)));
 }
 
-// hardware.cc's data flow for one function, worked out when a copy first asks: most
+// hardware.cpp's data flow for one function, worked out when a copy first asks: most
 // functions have none.
 class lazypointers {
 public:

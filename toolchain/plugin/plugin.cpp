@@ -2,10 +2,10 @@
 //
 // bin/gcc loads this plugin into every compile. It checks that it was built against the
 // compiler that loads it, reads its options, then registers its parts: hardware accesses
-// (hardware.cc), delay and wait loops (delays.cc), data in code sections (sections.cc),
-// Windows-style quoted includes (includes.cc), a hint after a missing header's error
-// (includehints.cc), the integer formatter for printf and scanf calls that need no more
-// (printf.cc) and copies of hardware memory kept as library calls (hardwarecopies.cc).
+// (hardware.cpp), delay and wait loops (delays.cpp), data in code sections (sections.cpp),
+// Windows-style quoted includes (includes.cpp), a hint after a missing header's error
+// (includehints.cpp), the integer formatter for printf and scanf calls that need no more
+// (printf.cpp) and copies of hardware memory kept as library calls (hardwarecopies.cpp).
 //
 // Options, each given as -fplugin-arg-gbaplugin-OPTION:
 //   disable=PART  the part does nothing in this compile (see `partnames`)
