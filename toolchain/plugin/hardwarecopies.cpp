@@ -1,6 +1,6 @@
 // QuorvelGBA toolchain - GCC plugin for GBA sources: copies and fills of hardware memory.
 //
-// Save RAM (0x0E000000-0x0E00FFFF) sits on an 8-bit bus and takes only byte accesses;
+// Save RAM (and its mirrors) sits on an 8-bit bus and takes only byte accesses;
 // palette RAM, VRAM and OAM take halfwords and words, and turn a byte store into garbage
 // (VRAM and palette RAM write the byte to both halves of its halfword, OAM ignores it).
 // The C library's memcpy, memmove and memset know this. GCC does not: it expands a copy of
@@ -49,6 +49,7 @@
 #include "tree-into-ssa.h"
 #include "tree-cfg.h"
 
+#include "gbamemory.h"
 #include "gbaplugin.h"
 
 // From GCC's builtins.h, which needs the headers of libmpc besides.
@@ -80,14 +81,16 @@ tree routinedecl(const routine& r) {
 enum memory { other, display, save };
 
 memory kindof(unsigned HOST_WIDE_INT address) {
-  address &= 0xFFFFFFFFu;
-  if (address >= 0x05000000 && address < 0x08000000) {
-    return display;
+  switch (gbamemory::classify(address)) {
+    case gbamemory::kind::palette:
+    case gbamemory::kind::vram:
+    case gbamemory::kind::oam:
+      return display;
+    case gbamemory::kind::save:
+      return save;
+    default:
+      return other;
   }
-  if (address >= 0x0E000000 && address < 0x0E010000) {
-    return save;
-  }
-  return other;
 }
 
 // Which hardware memory the pointer value `value` reaches, given that it reaches some:
