@@ -1,21 +1,13 @@
-// QuorvelGBA toolchain - GCC plugin that gives the GBA's memory-mapped hardware the meaning
-// old GBA sources assume: the parts of the plugin, its options, and how plugin_init wires
-// them up.
+// QuorvelGBA toolchain - GCC plugin for GBA sources: what its parts share. The parts, their
+// names and what each does are plugin.cpp's table; the manual page tells them.
 #pragma once
 
-struct plugin_name_args;
-struct pass_data;
+#include "gcc-plugin.h"
+#include "tree.h"
+#include "tree-pass.h"
 
-/// The parts of the plugin; -fplugin-arg-gbaplugin-disable=NAME turns one off.
-enum class part {
-  hardware,  // "volatile": hardware accesses (hardware.cpp)
-  loops,     // "loops": delay and wait loops (delays.cpp)
-  sections,  // "sections": data in code sections (sections.cpp)
-  includes,  // "includes": Windows-style quoted includes (includes.cpp)
-  formats,   // "printf": printf-family calls and their formatter (printf.cpp)
-  hints,     // "hints": a line after a missing header's error (includehints.cpp)
-  copies,    // "copies": copies and fills of hardware memory (hardwarecopies.cpp)
-};
+/// The parts of the plugin, each a row of plugin.cpp's table, in its order.
+enum class part { hardware, loops, sections, includes, formats, hints, copies };
 
 /// Whether `p` runs in this compile (no disable option named it).
 bool enabled(part p);
