@@ -246,11 +246,15 @@ kind classify(const cycle& c) {
         continue;
       }
       if (gcall* call = dyn_cast<gcall*>(stmt)) {
-        // A call of a function of the file that has no effect is as good as its value.
+        // A call of a function of the file that has no effect is as good as its value; one
+        // whose value reads memory, a load (see busywait).
         tree callee = gimple_call_fndecl(call);
         tree lhs = gimple_call_lhs(call);
+        bool unused = !lhs || (TREE_CODE(lhs) == SSA_NAME && has_zero_uses(lhs));
+        const hash_set<tree>* read = callee ? unit::reads(callee) : nullptr;
         if (callee && unit::noeffect(callee) &&
-            (!lhs || (TREE_CODE(lhs) == SSA_NAME && !usedoutside(lhs, c)))) {
+            (unused || (TREE_CODE(lhs) == SSA_NAME && !usedoutside(lhs, c) && read &&
+                        read->is_empty()))) {
           continue;
         }
         return other;
@@ -521,6 +525,30 @@ bool keeploops(function* fn, bool early) {
   });
   bool added = false;
   for (const found& f : loops) {
+    // What a wait reads becomes volatile everywhere, also what the functions it calls read
+    // (found before its loads become volatile).
+    std::vector<tree> variables;
+    if (f.k == waitloop && early) {
+      variables = f.variables;
+      if (f.loads.empty()) {
+        // A wait that only reads: what it reads.
+        for (basic_block bb : f.c.blocks) {
+          for (gimple_stmt_iterator gsi = gsi_start_bb(bb); !gsi_end_p(gsi); gsi_next(&gsi)) {
+            gimple* stmt = gsi_stmt(gsi);
+            if (is_gimple_assign(stmt) && gimple_vuse(stmt) && gimple_assign_single_p(stmt)) {
+              tree base = get_base_address(gimple_assign_rhs1(stmt));
+              if (base && VAR_P(base)) {
+                variables.push_back(base);
+              }
+            }
+          }
+        }
+      }
+      variables.erase(std::remove_if(variables.begin(), variables.end(), [](tree var) {
+                        return !is_global_var(var) || TREE_THIS_VOLATILE(var);
+                      }),
+                      variables.end());
+    }
     bool changed = true;
     if (f.k == delay) {
       keepiterations(f.c);
@@ -539,23 +567,13 @@ bool keeploops(function* fn, bool early) {
     if (f.c.whole) {
       f.c.owner->unroll = 1;
     }
-    if (!changed) {
+    if (!changed && variables.empty()) {
       continue;
     }
     note(where(f.c), f.k == delay ? "loop kept as a delay: it runs all its iterations"
                                   : "loop kept as a wait: it reads memory each time round");
-    if (f.k == waitloop && early) {
-      std::vector<tree> variables = f.variables;
-      if (f.loads.empty()) {
-        for (tree var : conditionvariables(f.c)) {
-          variables.push_back(var);
-        }
-      }
-      for (tree var : variables) {
-        if (is_global_var(var) && !TREE_THIS_VOLATILE(var)) {
-          unit::makeshared(var, "a wait reads it");
-        }
-      }
+    for (tree var : variables) {
+      unit::makeshared(var, "a wait reads it");
     }
   }
   return added;

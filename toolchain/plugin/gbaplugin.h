@@ -88,8 +88,8 @@ bool maystore(tree fn, tree var);
 const hash_set<tree>* reads(tree fn);
 /// Whether nothing in the file reads the global `var` but to step it (var = var + 2).
 bool onlystepped(tree var);
-/// Makes the global `var` volatile in every access of every function, for the reason
-/// `why` (told under verbose once).
+/// Makes the global `var` volatile in every access of every function, once the loops of
+/// every function have been looked at, for the reason `why` (told under verbose once).
 void makeshared(tree var, const char* why);
 }  // namespace unit
 

@@ -104,6 +104,8 @@ void addressesof(tree value, std::set<tree>* fns, std::set<tree>* loadedfrom) {
     }
     if (TREE_CODE(t) == ADDR_EXPR && TREE_CODE(TREE_OPERAND(t, 0)) == FUNCTION_DECL) {
       fns->insert(TREE_OPERAND(t, 0));
+    } else if (TREE_CODE(t) == FUNCTION_DECL) {
+      fns->insert(t);
     } else if (TREE_CODE(t) == SSA_NAME && !SSA_NAME_IS_DEFAULT_DEF(t)) {
       gimple* def = SSA_NAME_DEF_STMT(t);
       if (gphi* phi = dyn_cast<gphi*>(def)) {
@@ -142,14 +144,27 @@ void functionsin(tree init, std::set<tree>* fns) {
   }
 }
 
-// Whether the memory reference `ref` is the BIOS's interrupt handler slot.
+// Whether the memory reference `ref` is the BIOS's interrupt handler slot: its address a
+// constant, or an SSA name copied or converted from one.
 bool handlerslot(tree ref) {
-  if (TREE_CODE(ref) != MEM_REF || TREE_CODE(TREE_OPERAND(ref, 0)) != INTEGER_CST) {
+  if (TREE_CODE(ref) != MEM_REF) {
+    return false;
+  }
+  tree address = TREE_OPERAND(ref, 0);
+  for (int i = 0; i < 8 && TREE_CODE(address) == SSA_NAME && !SSA_NAME_IS_DEFAULT_DEF(address);
+       ++i) {
+    gassign* def = dyn_cast<gassign*>(SSA_NAME_DEF_STMT(address));
+    if (!def || !(gimple_assign_single_p(def) ||
+                  CONVERT_EXPR_CODE_P(gimple_assign_rhs_code(def)))) {
+      return false;
+    }
+    address = gimple_assign_rhs1(def);
+  }
+  if (TREE_CODE(address) != INTEGER_CST) {
     return false;
   }
   unsigned HOST_WIDE_INT at =
-      (TREE_INT_CST_LOW(TREE_OPERAND(ref, 0)) + TREE_INT_CST_LOW(TREE_OPERAND(ref, 1))) &
-      0xFFFFFFFFu;
+      (TREE_INT_CST_LOW(address) + TREE_INT_CST_LOW(TREE_OPERAND(ref, 1))) & 0xFFFFFFFFu;
   return at == 0x03007FFC || at == 0x03FFFFFC;
 }
 
@@ -284,6 +299,10 @@ void applyshared() {
   if (shared.empty()) {
     return;
   }
+  for (tree var : shared) {
+    TREE_THIS_VOLATILE(var) = 1;
+    TREE_SIDE_EFFECTS(var) = 1;
+  }
   cgraph_node* node;
   FOR_EACH_FUNCTION_WITH_GIMPLE_BODY(node) {
     function* fn = node->get_fun();
@@ -402,12 +421,9 @@ bool onlystepped(tree var) {
 }
 
 void makeshared(tree var, const char* why) {
-  if (!shared.insert(var).second) {
-    return;
+  if (shared.insert(var).second) {
+    note(DECL_SOURCE_LOCATION(var), "%qD treated as volatile everywhere: %s", var, why);
   }
-  TREE_THIS_VOLATILE(var) = 1;
-  TREE_SIDE_EFFECTS(var) = 1;
-  note(DECL_SOURCE_LOCATION(var), "%qD treated as volatile everywhere: %s", var, why);
 }
 
 }  // namespace unit
