@@ -1,18 +1,20 @@
 // QuorvelGBA toolchain - GCC plugin for GBA sources: delay and wait loops stay.
 //
-// Old sources pace themselves with loops that compute nothing anyone reads
-// (for (i = 0; i < n; i++); or the Sleep() of many tutorials, for (x = 0; x < 30000; x++)
-// c = c + 2; on a dead local), and wait in loops for a flag that an interrupt handler sets
-// (while (!vblankflag);). GCC 3.2 kept such loops; GCC 12 deletes a delay and reads the
-// flag once. Each loop of a function, as written and before any optimisation, is one of:
-// - a delay: it stores to no memory but its own counter (a variable, maybe a global, that
-//   its exit condition reads and that it steps by a constant), reads no other memory,
-//   calls nothing, touches nothing volatile, leaves to one place only (not also to an
-//   abort()), and no value it computes is used after it. It keeps all its iterations: an
-//   empty volatile asm runs in each, with no operands and no clobbers, so nothing around
-//   the loop is reloaded or kept in memory for it, and its dead arithmetic may still go;
-// - a wait: as a delay, except that it also reads memory. Its loads become volatile, so
-//   the flag is read each time round and nothing else changes;
+// Old sources pace themselves with loops that compute nothing anyone reads (the Sleep() of
+// many tutorials, for (x = 0; x < 30000; x++) c = c + 2; on a dead local) and wait in loops
+// for a flag that an interrupt handler sets (while (!vblankflag);). GCC 3.2 kept such loops;
+// GCC 12 deletes a delay and reads the flag once. Each loop, as written (from unit.cpp's
+// pass) and again after early inlining, is one of:
+// - a delay: it stores to no memory but its counters (variables its exit condition reads,
+//   or globals nothing else reads, stepped by constants), reads no other memory, calls only
+//   functions of the file that have no effect, leaves to one place only (not also to an
+//   abort()), and no value it computes is used after it. It and every loop inside it keep
+//   all their iterations: an empty volatile asm runs in each, with no operands and no
+//   clobbers, so nothing around the loop is reloaded or kept in memory for it;
+// - a wait: a delay that reads memory, or a loop whose exit conditions read only memory that
+//   nothing in the loop stores (or call functions of the file that read it and have no
+//   effect), whatever else it does. Those loads become volatile, and the globals they read
+//   volatile in every function;
 // - any other loop, which is left exactly as it is.
 // Delays and waits are not unrolled (as #pragma GCC unroll 1 asks): unrolled, a delay
 // would take less time.

@@ -6,7 +6,9 @@
 // - every load and store whose address is known to lie in I/O registers, palette RAM, VRAM,
 //   OAM or cartridge save RAM (with its mirrors, as gbamemory.h maps them) becomes
 //   volatile. The address is followed through casts, pointer arithmetic, SSA copies and
-//   PHIs, and through loads of file-scope pointers whose initialiser is such an address;
+//   PHIs, through loads of file-scope pointers and integers whose initialiser is such an
+//   address or that the file assigns one, of constant tables of such addresses, and through
+//   pointer parameters that a direct call passes one (followhardware, from unit.cpp's pass);
 // - a store to an I/O register gets a compiler memory barrier before and after it, so DMA,
 //   the sound FIFOs and the BIOS see memory as the program wrote it, and what they wrote is
 //   read back after the store.
@@ -69,8 +71,9 @@ region meet(region a, region b) {
 }
 
 // Where hardware addresses go between functions (followhardware): the parameters that a
-// direct call passes one, and the globals assigned one at run time.
-std::map<tree, region> parameterregions, globalregions;
+// direct call passes one, and the globals assigned one at run time, by DECL_UID (GCC may
+// free a function's parameters once it is compiled, and reuse their memory).
+std::map<unsigned, region> parameterregions, globalregions;
 
 // What a value is known to reach when it comes from either of `a` and `b`, one of which is
 // known to be a hardware address: the hardware, and an I/O register when either is one.
@@ -92,7 +95,7 @@ region globalpointerregion(tree var) {
       !(POINTER_TYPE_P(TREE_TYPE(var)) || INTEGRAL_TYPE_P(TREE_TYPE(var)))) {
     return plain;
   }
-  auto assigned = globalregions.find(var);
+  auto assigned = globalregions.find(DECL_UID(var));
   region r = assigned == globalregions.end() ? plain : assigned->second;
   tree init = DECL_INITIAL(var);
   if (!init || init == error_mark_node) {
@@ -219,7 +222,7 @@ private:
   // What the definition of `name` says, given what its operands are known to reach.
   region definition(tree name) const {
     if (SSA_NAME_IS_DEFAULT_DEF(name)) {
-      auto parameter = SSA_NAME_VAR(name) ? parameterregions.find(SSA_NAME_VAR(name))
+      auto parameter = SSA_NAME_VAR(name) ? parameterregions.find(DECL_UID(SSA_NAME_VAR(name)))
                                           : parameterregions.end();
       return parameter == parameterregions.end() ? plain : parameter->second;
     }
@@ -472,7 +475,7 @@ namespace {
 // data flow.
 bool mentionshardware(function* fn) {
   for (tree parm = DECL_ARGUMENTS(fn->decl); parm; parm = DECL_CHAIN(parm)) {
-    if (parameterregions.count(parm)) {
+    if (parameterregions.count(DECL_UID(parm))) {
       return true;
     }
   }
@@ -502,11 +505,11 @@ bool mentionshardware(function* fn) {
 }
 
 // Makes what `regions` says of `key` include `r`; returns whether it changed.
-bool raise(std::map<tree, region>& regions, tree key, region r) {
+bool raise(std::map<unsigned, region>& regions, tree key, region r) {
   if (r == plain || r == undecided) {
     return false;
   }
-  auto [at, added] = regions.emplace(key, r);
+  auto [at, added] = regions.emplace(DECL_UID(key), r);
   region joined = either(at->second, r);
   bool changed = added || joined != at->second;
   at->second = joined;
