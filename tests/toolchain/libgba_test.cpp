@@ -280,6 +280,45 @@ TEST_P(Libgba, KeysFollowTheScans) {
   }
 }
 
+// IWRAM_CODE and EWRAM_CODE functions run from their RAMs, IWRAM_DATA and EWRAM_DATA
+// variables start with their values there, and EWRAM_BSS ones start zeroed, in both layouts.
+TEST_P(Libgba, SectionAttributesPlaceCodeAndData) {
+  fs::path dir = build("libgbasections", GetParam());
+  if (dir.empty()) return;
+  auto table = symbols(dir / "main.elf");
+  auto in = [&](const char* name, uint32_t ram) { return address(table, name) >> 24 == ram; };
+  EXPECT_TRUE(in("twice", 3) && in("iwramvalue", 3) && in("iwramtable", 3));
+  EXPECT_TRUE(in("thrice", 2) && in("ewramvalue", 2) && in("ewramzero", 2));
+  uint32_t zero = address(table, "ewramzero");
+  EXPECT_GE(zero, address(table, "__bss_start"));
+  EXPECT_LT(zero, address(table, "__bss_end"));
+  for (bootmode mode : bothmodes) {
+    auto gba = boot(dir / "main.gba", mode);
+    ASSERT_TRUE(gba->ok()) << gba->error();
+    gba->frames(5);
+    ASSERT_EQ(gba->read32(address(table, "finished")), 1u) << modename(mode);
+    const int32_t expect[6] = {42, 15, 1234, 5, 5678, 0};
+    for (unsigned i = 0; i < 6; ++i) {
+      EXPECT_EQ(int32_t(gba->read32(address(table, "results") + 4 * i)), expect[i])
+          << modename(mode) << " " << i;
+    }
+  }
+}
+
+// SoftReset restarts the program where its flag says: EWRAM for a multiboot image, the
+// cartridge for a cartridge one.
+TEST_P(Libgba, SoftResetRestartsTheProgram) {
+  fs::path dir = build("libgbareset", GetParam());
+  if (dir.empty()) return;
+  for (bootmode mode : bothmodes) {
+    auto gba = boot(dir / "main.gba", mode);
+    ASSERT_TRUE(gba->ok()) << gba->error();
+    gba->frames(10);
+    EXPECT_EQ(gba->read32(0x0203FFF0), 0x5EB007u) << modename(mode);
+    EXPECT_EQ(gba->read32(0x0203FFF4), 0x600Du) << modename(mode);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Callers, Libgba, ::testing::ValuesIn(callers),
                          [](const ::testing::TestParamInfo<callercase>& info) {
                            return std::string(info.param.name);
