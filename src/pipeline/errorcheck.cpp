@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "cmd/wildmatch.h"
+#include "names/wildmatch.h"
 #include "console/colors.h"
 #include "console/console.h"
 

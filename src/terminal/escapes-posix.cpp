@@ -1,4 +1,4 @@
-// QuorvelGBA console - the terminal's abilities, decided once, and every escape it is sent.
+// QuorvelGBA terminal - the terminal's abilities, decided once, and every escape it is sent.
 #include <unistd.h>
 
 #include <cstdio>
@@ -6,8 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/colors.h"
-#include "console/terminal-posix.h"
+#include "terminal/terminal-posix.h"
 
 namespace {
 
@@ -61,18 +60,8 @@ escapes terminalescapes() { return decided().allowed; }
 
 bool terminalutf8() { return decided().utf8; }
 
-std::string sgr(std::uint16_t attribute) {
-  // ANSI counts red, green, blue from its lowest bit; the console attribute counts blue,
-  // green, red.
-  int fg = 30 + ((attribute & fgred) ? 1 : 0) + ((attribute & fggreen) ? 2 : 0) +
-           ((attribute & fgblue) ? 4 : 0) + ((attribute & fgintensity) ? 60 : 0);
-  int bg = 40 + ((attribute & bgred) ? 1 : 0) + ((attribute & bggreen) ? 2 : 0) +
-           ((attribute & bgblue) ? 4 : 0) + ((attribute & bgintensity) ? 60 : 0);
-  return "\x1b[0;" + std::to_string(fg) + ';' + std::to_string(bg) + 'm';
-}
-
-void writecolour(std::uint16_t attribute) {
-  if (terminalescapes() == escapes::all) std::fputs(sgr(attribute).c_str(), stdout);
+void writecolour(const std::string& escape) {
+  if (terminalescapes() == escapes::all) std::fputs(escape.c_str(), stdout);
 }
 
 void writetitle(const char* title) {

@@ -1,11 +1,10 @@
-// QuorvelGBA console - the POSIX terminal: what it is sent, its escapes, clearing and keys.
+// QuorvelGBA terminal - the POSIX terminal: what it is sent, its escapes, clearing and keys.
 //
 // What the terminal gets is decided once, at start, from standard output and the
-// environment; every escape sequence the tool writes comes from escapes-posix.cpp, and the
-// key prompt is read in keys-posix.cpp.
+// environment; every escape sequence the tool writes goes out from escapes-posix.cpp, and
+// the key prompt is read in keys-posix.cpp.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 /// What standard output may be sent besides text.
@@ -26,12 +25,8 @@ escapes terminalescapes();
 /// True when standard output is a terminal and the locale's character set is UTF-8.
 bool terminalutf8();
 
-/// The SGR escape `ESC[0;<fg>;<bg>m` that draws in a console attribute: red, green and
-/// blue bits give 1, 2 and 4 over 30 (foreground) or 40 (background), intensity adds 60.
-std::string sgr(std::uint16_t attribute);
-
-/// Draws what is written next in `attribute`; nothing where the terminal gets no colour.
-void writecolour(std::uint16_t attribute);
+/// Writes `escape`, an SGR colour escape; nothing where the terminal gets no colour.
+void writecolour(const std::string& escape);
 
 /// Sets the terminal's window title; nothing where the terminal gets no escapes.
 void writetitle(const char* title);

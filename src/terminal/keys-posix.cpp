@@ -1,4 +1,4 @@
-// QuorvelGBA console - the key prompt: one whole key press read from the terminal.
+// QuorvelGBA terminal - the key prompt: one whole key press read from the terminal.
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/signals-posix.h"
-#include "console/terminal-posix.h"
+#include "terminal/signals-posix.h"
+#include "terminal/terminal-posix.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// QuorvelGBA console - signals: left to a running command, passed on to it, or ending the run.
-#include "console/signals-posix.h"
+// QuorvelGBA terminal - signals: left to a running command, passed on to it, or ending the run.
+#include "terminal/signals-posix.h"
 
 #include <signal.h>
 #include <termios.h>
@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "console/terminal-posix.h"
+#include "terminal/terminal-posix.h"
 
 namespace {
 

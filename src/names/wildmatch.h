@@ -1,4 +1,4 @@
-// QuorvelGBA cmd - how Windows compares file names: ASCII case ignored, and wildcards.
+// QuorvelGBA names - how Windows compares file names: ASCII case ignored, and wildcards.
 //
 // Platform-free, so that every backend that picks files by a pattern (the POSIX del, the
 // Windows backend) matches names by the same rules.

@@ -1,5 +1,5 @@
-// QuorvelGBA cmd - name comparison and wildcard matching, ASCII case ignored.
-#include "cmd/wildmatch.h"
+// QuorvelGBA names - name comparison and wildcard matching, ASCII case ignored.
+#include "names/wildmatch.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-// QuorvelGBA console - signals and job control, on POSIX.
+// QuorvelGBA terminal - signals and job control, on POSIX.
 //
 // A command runs as under a shell or system(3): in the tool's own process group, so that
 // the terminal's keys (Ctrl-C, Ctrl-\, Ctrl-Z) reach the command and the tool together. A

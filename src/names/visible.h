@@ -1,4 +1,4 @@
-// QuorvelGBA console - names and paths made safe to show: control bytes as visible escapes.
+// QuorvelGBA names - names and paths made safe to show: control bytes as visible escapes.
 #pragma once
 
 #include <string>

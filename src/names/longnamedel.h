@@ -1,4 +1,4 @@
-// QuorvelGBA cmd - a del of a wildcard pattern carried out by long names alone.
+// QuorvelGBA names - a del of a wildcard pattern carried out by long names alone.
 //
 // cmd.exe matches a wildcard against short (8.3) names too: `del *.gba` also deletes
 // rom.gbax, whose short name may be ROM~1.GBA. Platform-free, so that the Windows backend's

@@ -1,9 +1,9 @@
-// QuorvelGBA cmd - the commands of a wildcard del by long names.
-#include "cmd/longnamedel.h"
+// QuorvelGBA names - the commands of a wildcard del by long names.
+#include "names/longnamedel.h"
 
 #include <algorithm>
 
-#include "cmd/wildmatch.h"
+#include "names/wildmatch.h"
 
 namespace {
 

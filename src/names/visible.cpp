@@ -1,5 +1,5 @@
-// QuorvelGBA console - names and paths made safe to show: control bytes as visible escapes.
-#include "console/visible.h"
+// QuorvelGBA names - names and paths made safe to show: control bytes as visible escapes.
+#include "names/visible.h"
 
 namespace {
 
