@@ -13,6 +13,7 @@
 #include "elf32.h"
 #include "elfbuild.h"
 #include "files.h"
+#include "safewrite.h"
 #include "summary.h"
 #include "support/support.h"
 
@@ -246,21 +247,21 @@ TEST(Files, ReplacesWholeOrKeeps) {
 
   // A new file gets the usual permissions.
   const mode_t mask = umask(022);
-  EXPECT_EQ(replacefile(path, "first", error), replaced::written) << error;
+  EXPECT_EQ(safewrite::replacefile(path, "first", error), safewrite::replaced::written) << error;
   umask(mask);
   EXPECT_EQ(readfile(path), "first");
   EXPECT_EQ(modeof(path), 0644u);
 
   // An existing one keeps its own.
   ASSERT_EQ(chmod(path.c_str(), 0620), 0);
-  EXPECT_EQ(replacefile(path, "second", error), replaced::written) << error;
+  EXPECT_EQ(safewrite::replacefile(path, "second", error), safewrite::replaced::written) << error;
   EXPECT_EQ(readfile(path), "second");
   EXPECT_EQ(modeof(path), 0620u);
   EXPECT_TRUE(others(folder, "main.map").empty());
 
   // Read-only, even to root: kept as it is.
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-  EXPECT_EQ(replacefile(path, "third", error), replaced::kept);
+  EXPECT_EQ(safewrite::replacefile(path, "third", error), safewrite::replaced::kept);
   EXPECT_EQ(error, "read-only");
   EXPECT_EQ(readfile(path), "second");
   EXPECT_EQ(modeof(path), 0444u);
@@ -269,15 +270,15 @@ TEST(Files, ReplacesWholeOrKeeps) {
   const std::string link = folder / "link.map";
   ASSERT_EQ(symlink("main.map", link.c_str()), 0);
   ASSERT_EQ(chmod(path.c_str(), 0644), 0);
-  EXPECT_EQ(replacefile(link, "fourth", error), replaced::kept);
+  EXPECT_EQ(safewrite::replacefile(link, "fourth", error), safewrite::replaced::kept);
   EXPECT_EQ(error, "not a plain file");
   EXPECT_EQ(readfile(path), "second");
   fs::create_directory(folder / "dir.map");
-  EXPECT_EQ(replacefile(folder / "dir.map", "fifth", error), replaced::kept);
+  EXPECT_EQ(safewrite::replacefile(folder / "dir.map", "fifth", error), safewrite::replaced::kept);
   EXPECT_EQ(others(folder, "main.map"), (std::vector<std::string>{"dir.map", "link.map"}));
 
   // A folder that is not there: nothing is made.
-  EXPECT_EQ(replacefile(folder / "none" / "main.map", "sixth", error), replaced::failed);
+  EXPECT_EQ(safewrite::replacefile(folder / "none" / "main.map", "sixth", error), safewrite::replaced::failed);
   EXPECT_EQ(error, "mkstemp: No such file or directory");
 }
 
