@@ -1,5 +1,5 @@
 // linkreport tests - the build report: the ELF reader, the summary, writing the report whole
-// and the gbamap program.
+// or not at all.
 #include "report.h"
 
 #include <gtest/gtest.h>
@@ -307,63 +307,56 @@ TEST(Report, NamedAfterTheProgram) {
   for (const auto& c : cases) EXPECT_EQ(reportname(c.elf), c.report) << c.elf;
 }
 
-// The gbamap program of this build's drive C, run in a folder of its own.
-class Gbamap : public ::testing::Test {
+// The report as ld writes it beside the program: quietly, or with the line that says why not.
+class Writes : public ::testing::Test {
  protected:
-  result run(const std::vector<std::string>& args) const {
-    command c;
-    c.argv = {GBAMAP_PATH};
-    c.argv.insert(c.argv.end(), args.begin(), args.end());
-    c.cwd = folder.path();
-    c.env = cleanenvironment();
-    return runpiped(c);
-  }
-  tempfolder folder{"quorvelgba-gbamap"};
+  std::string at(const char* name) const { return (folder / name).string(); }
+  tempfolder folder{"quorvelgba-report"};
 };
 
-TEST_F(Gbamap, WritesTheReportQuietly) {
+TEST_F(Writes, TheReportWhole) {
   writefile(folder / "main.elf", cartridge());
   const std::string map = "Memory Configuration\n\nName Origin Length\n";
   writefile(folder / "ld.map", map);
-  const result r = run({"ld.map", "main.elf", "main.map"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "");
+  std::string message;
+  EXPECT_TRUE(writereport(at("ld.map"), at("main.elf"), "main.elf", at("main.map"), message))
+      << message;
+  EXPECT_EQ(message, "");
   EXPECT_EQ(
       readfile(folder / "main.map"),
       formatsummary("main.elf", summarize(parsed(cartridge()))) + "\nThe linker's map:\n\n" + map);
 }
 
-TEST_F(Gbamap, SaysWhyNothingWasWritten) {
+TEST_F(Writes, NothingAndSaysWhy) {
   writefile(folder / "main.elf", cartridge());
   writefile(folder / "ld.map", "map");
   writefile(folder / "text.elf", "not an ELF file at all, only text");
   writefile(folder / "kept.map", "an older report");
   ASSERT_EQ(chmod((folder / "kept.map").c_str(), 0444), 0);
   const struct {
-    std::vector<std::string> args;
-    const char* err;
+    const char *map, *elf, *out;
+    std::string message;
   } cases[] = {
-      {{"ld.map", "main.elf", "kept.map"},
-       "gbamap: kept.map is read-only: it was left as it is, without this link's report\n"},
-      {{"none.map", "main.elf", "out.map"},
-       "gbamap: none.map: open: No such file or directory; out.map was not written\n"},
-      {{"ld.map", "none.elf", "out.map"},
-       "gbamap: none.elf: open: No such file or directory; out.map was not written\n"},
-      {{"ld.map", "text.elf", "out.map"},
-       "gbamap: text.elf: not an ELF file; out.map was not written\n"},
-      {{"ld.map", "main.elf", "none/out.map"},
-       "gbamap: none/out.map: mkstemp: No such file or directory; none/out.map was not "
-       "written\n"},
-      {{"ld.map", "main.elf"}, "gbamap: usage: gbamap MAPFILE ELF OUT\n"},
+      {"ld.map", "main.elf", "kept.map",
+       at("kept.map") + " is read-only: it was left as it is, without this link's report"},
+      {"none.map", "main.elf", "out.map",
+       at("none.map") + ": open: No such file or directory; " + at("out.map") +
+           " was not written"},
+      {"ld.map", "none.elf", "out.map",
+       at("none.elf") + ": open: No such file or directory; " + at("out.map") +
+           " was not written"},
+      {"ld.map", "text.elf", "out.map",
+       at("text.elf") + ": not an ELF file; " + at("out.map") + " was not written"},
+      {"ld.map", "main.elf", "none/out.map",
+       at("none/out.map") + ": mkstemp: No such file or directory; " + at("none/out.map") +
+           " was not written"},
   };
   const auto before = snapshot(folder.path());
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.args.back());
-    const result r = run(c.args);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, c.err);
+    SCOPED_TRACE(c.out);
+    std::string message;
+    EXPECT_FALSE(writereport(at(c.map), at(c.elf), c.elf, at(c.out), message));
+    EXPECT_EQ(message, c.message);
     EXPECT_EQ(snapshot(folder.path()), before);
   }
 }
