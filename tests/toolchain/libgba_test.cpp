@@ -319,6 +319,29 @@ TEST_P(Libgba, SoftResetRestartsTheProgram) {
   }
 }
 
+// FadeToBlack and FadeToPalette step palette RAM to their target, one step a frame for as
+// many frames as they are given, and return with the target in place.
+TEST_P(Libgba, FadesReachTheirTargetInTheirFrames) {
+  fs::path dir = build("libgbafade", GetParam());
+  if (dir.empty()) return;
+  auto table = symbols(dir / "main.elf");
+  auto gba = boot(dir / "main.gba", bootmode::multiboot);
+  ASSERT_TRUE(gba->ok()) << gba->error();
+  gba->frames(30);
+  EXPECT_EQ(gba->read32(address(table, "blackat")), 8u);
+  EXPECT_EQ(gba->read32(address(table, "targetat")), 12u);
+  // Colour 1 started as (31, 16, 8); as the fourth frame starts, three of the eight steps
+  // to black are done and each channel keeps 5/8 of itself.
+  uint16_t halfway = gba->read16(address(table, "halfway"));
+  EXPECT_NEAR(halfway & 31, 31 * 5 / 8.0, 1.0) << std::hex << halfway;
+  EXPECT_NEAR((halfway >> 5) & 31, 16 * 5 / 8.0, 1.0) << std::hex << halfway;
+  EXPECT_NEAR((halfway >> 10) & 31, 8 * 5 / 8.0, 1.0) << std::hex << halfway;
+  for (unsigned i = 0; i < 512; ++i) {
+    uint16_t expect = i < 256 ? uint16_t((i & 31) << 5) : uint16_t(0x7FFF);
+    ASSERT_EQ(gba->read16(0x05000000 + 2 * i), expect) << i;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Callers, Libgba, ::testing::ValuesIn(callers),
                          [](const ::testing::TestParamInfo<callercase>& info) {
                            return std::string(info.param.name);
