@@ -153,6 +153,23 @@ TEST_P(Libgba, ConsoleDrawsStdoutWithItsEscapes) {
   EXPECT_EQ(errors, std::vector<std::string>{"after the console"});
 }
 
+// consoleInit draws with a program's own font on the background, blocks and palette it is
+// given.
+TEST_P(Libgba, ConsoleInitTakesAFontAndPlace) {
+  fs::path dir = build("libgbaconsolefont", GetParam());
+  if (dir.empty()) return;
+  auto gba = boot(dir / "main.gba", bootmode::multiboot);
+  ASSERT_TRUE(gba->ok()) << gba->error();
+  gba->frames(5);
+  EXPECT_EQ(joined(cells(*gba)), joined(screen({{2, 4, 2}})));
+  for (unsigned y = 16; y < 24; ++y) {
+    for (unsigned x = 32; x < 48; ++x) {
+      EXPECT_TRUE(samecolor(gba->pixel(x, y), gbacolor(0x001F))) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(gba->read16(0x0400000A), 2 << 2 | 28 << 8) << "BG1CNT";
+}
+
 // irqSet's handlers run for their interrupts, the VBlank one interrupted by the timer's
 // (libgba's handlers nest), VBlankIntrWait returns once a frame, and an interrupt whose
 // handler irqClear took away is still acknowledged.
