@@ -87,13 +87,13 @@ TEST(Boot, TooBigForMultibootBootsAsACartridge) {
   std::string source = readfile(dir / "main.c");
   writefile(dir / "main.c", source + "\nconst unsigned char tables[300 * 1024] = { 1 };\n");
   std::string out = runtool(dir);
-  EXPECT_TRUE(inorder(out, {"Making an .elf file from the .o file...",
+  EXPECT_TRUE(inorder(out, {tooltext::linking,
                             "main.elf is a cartridge image: as a multiboot image the program "
                             "needs 3",
                             std::string("more than the ") + gbamemory::ewramsize +
                                 " there are. It boots from a cartridge or in an emulator, not "
                                 "over a link cable.",
-                            "ELF Built! \x02", "ROM Built! \x02"}))
+                            tooltext::linked, tooltext::imaged}))
       << out;
   std::vector<unsigned char> image = readbytes(dir / "main.gba");
   EXPECT_GT(image.size(), gbamemory::ewrambytes);

@@ -6,6 +6,12 @@
 SKIP=77
 incirun() { [ -n "${CI:-}" ] && [ "${CI}" != false ] && [ "${CI}" != 0 ]; }
 
+# For the bash scripts, the tool's fixed texts as tooltext_NAME, made from
+# tests/support/messages.h; CMake names the file in QUORVELGBA_MESSAGES.
+if [ -n "${BASH_VERSION:-}" ]; then
+  . "${QUORVELGBA_MESSAGES:?names no messages.sh}"
+fi
+
 # Whether Wine's 64-bit loader has its preloader beside it. Without it a process start now
 # and then fails at random (the loader's heap lands on the addresses Windows programs are
 # given), and a test would fail for Wine's sake, not the tool's.

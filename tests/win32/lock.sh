@@ -15,7 +15,7 @@ cd "$run/project"
 # Waits up to 60 s for a line in a file.
 waitfor() {
   for _ in $(seq 600); do
-    grep -q "$1" "$2" 2> /dev/null && return 0
+    grep -Fq -- "$1" "$2" 2> /dev/null && return 0
     sleep 0.1
   done
   return 1
@@ -25,10 +25,10 @@ wine "$EXE" < /dev/null > ../first.out 2> ../first.err &
 first=$!
 # The second starts once the first has made its main.o, which the second's clean-up would
 # otherwise delete before the first links it.
-waitfor "No errors were found" ../first.out || fail "the first run never compiled"
+waitfor "$tooltext_compiled" ../first.out || fail "the first run never compiled"
 wine "$EXE" < /dev/null > ../second.out 2> ../second.err &
 second=$!
-if waitfor "another run is building in this folder" ../second.err; then
+if waitfor "${tooltext_waiting%$'\n'}" ../second.err; then
   # While the first still runs, the second has written nothing.
   if kill -0 "$first" 2> /dev/null && [ -s ../second.out ]; then
     fail "the second run went on while the first was running"
@@ -43,13 +43,12 @@ secondstatus=$?
 
 [ "$firststatus" = 0 ] || fail "the first run's exit status is $firststatus"
 [ "$secondstatus" = 0 ] || fail "the second run's exit status is $secondstatus"
-expected=$'QuorvelGBA: another run is building in this folder; waiting for it to finish'
 # The waiting line comes before anything the second run's own clean-up says.
 said=$(tr -d '\r' < ../second.err | head -1)
-[ "$said" = "$expected" ] || fail "the second run's first line on stderr is not the waiting line"
-grep -q "another run" ../first.err && fail "the first run waited"
+[ "$said" = "${tooltext_waiting%$'\n'}" ] || fail "the second run's first line on stderr is not the waiting line"
+grep -Fq "${tooltext_waiting%$'\n'}" ../first.err && fail "the first run waited"
 for side in first second; do
-  for line in $'ELF Built! \x02' $'ROM Built! \x02'; do
+  for line in "$tooltext_linked" "$tooltext_imaged"; do
     tr -d '\r' < ../$side.out | grep -Fqx -- "$line" || fail "the $side run lacks: $line"
   done
 done
