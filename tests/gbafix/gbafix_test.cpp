@@ -295,7 +295,7 @@ TEST_F(GbafixRun, RefusesBadInputAndLeavesItAsItWas) { refuses(false); }
 // The system's own refusals need a user whom permissions bind; as root the program drops
 // to nobody for these.
 TEST_F(GbafixRun, RefusesWhatTheUserMayNotReadOrWrite) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the program as nobody";
+  if (geteuid() != 0) SKIP_OFF_CI("needs root, to run the program as nobody");
   refuses(true);
 }
 
