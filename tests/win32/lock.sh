@@ -12,7 +12,7 @@ newrun lock
 echo 'int main(void) { return 0; }' > "$run/project/main.c"
 cd "$run/project"
 
-# Waits up to 60 s for a line in a file.
+# Waits up to 60 s for a text in a file.
 waitfor() {
   for _ in $(seq 600); do
     grep -Fq -- "$1" "$2" 2> /dev/null && return 0
@@ -21,21 +21,31 @@ waitfor() {
   return 1
 }
 
-wine "$EXE" < /dev/null > ../first.out 2> ../first.err &
+# The first run reads its keys from a pipe that stays empty until the end: it stops at its
+# last key prompt, its build done, and holds the folder there while the test looks.
+mkfifo ../keys
+wine "$EXE" < ../keys > ../first.out 2> ../first.err &
 first=$!
+exec 3> ../keys
 # The second starts once the first has made its main.o, which the second's clean-up would
 # otherwise delete before the first links it.
 waitfor "$tooltext_compiled" ../first.out || fail "the first run never compiled"
 wine "$EXE" < /dev/null > ../second.out 2> ../second.err &
 second=$!
-if waitfor "${tooltext_waiting%$'\n'}" ../second.err; then
-  # While the first still runs, the second has written nothing.
-  if kill -0 "$first" 2> /dev/null && [ -s ../second.out ]; then
-    fail "the second run went on while the first was running"
-  fi
-else
-  fail "the second run did not say that it waits"
-fi
+waitfor "${tooltext_waiting%$'\n'}" ../second.err || fail "the second run did not say that it waits"
+# What the second run had written by the time the first was done but for its key: nothing
+# on stdout, and on stderr only the waiting line, however long the first took.
+waitfor 'gbafix: main.gba header fixed' ../first.out &&
+  waitfor 'Press any key to continue... ' ../first.out ||
+  fail "the first run never reached its last key prompt"
+kill -0 "$first" 2> /dev/null || fail "the first run ended without its key"
+cp ../second.out ../second.before
+tr -d '\r' < ../second.err > ../seconderr.before
+[ ! -s ../second.before ] || fail "the second run went on while the first held the folder"
+[ "$(cat ../seconderr.before)" = "${tooltext_waiting%$'\n'}" ] ||
+  fail "the second run's stderr before the first ended is not the waiting line alone"
+printf k >&3
+exec 3>&-
 wait "$first"
 firststatus=$?
 wait "$second"
@@ -43,9 +53,6 @@ secondstatus=$?
 
 [ "$firststatus" = 0 ] || fail "the first run's exit status is $firststatus"
 [ "$secondstatus" = 0 ] || fail "the second run's exit status is $secondstatus"
-# The waiting line comes before anything the second run's own clean-up says.
-said=$(tr -d '\r' < ../second.err | head -1)
-[ "$said" = "${tooltext_waiting%$'\n'}" ] || fail "the second run's first line on stderr is not the waiting line"
 grep -Fq "${tooltext_waiting%$'\n'}" ../first.err && fail "the first run waited"
 for side in first second; do
   for line in "$tooltext_linked" "$tooltext_imaged"; do
@@ -55,4 +62,4 @@ done
 listing=$(ls -A | tr '\n' ' ')
 [ "$listing" = "main.c main.elf main.gba main.o " ] || fail "the folder holds: $listing"
 
-finish "$run" first.out first.err second.out second.err
+finish "$run" first.out first.err second.before seconderr.before second.out second.err
