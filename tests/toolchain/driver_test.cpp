@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "gbamemory.h"
 #include "gbarun.h"
 #include "support/support.h"
 #include "toolchaintest.h"
@@ -235,6 +234,67 @@ TEST(Driver, AFailedStageLeavesItsOutputAsItWas) {
   }
 }
 
+// bin/gcc runs the cross gcc that QUORVELGBA_ARM_GCC names (here one that prints its
+// arguments) with the GBA's flags and the support files beside itself, wherever it is run
+// from; a C source that is missing is looked up without case, as Windows would; a cross gcc
+// that is not there is a line that says what to install.
+TEST(Driver, GccRunsTheCrossGccWithTheSupportFiles) {
+  const fs::path dir = scratchfolder();
+  const std::string echo = (dir / "echo-gcc").string();
+  writefile(echo, "#!/bin/sh\nfor arg; do printf '%s\\n' \"$arg\"; done\n", true);
+  const std::string support = fs::canonical(devkit).string() + "/lib/gba";
+  const std::string head = "-mcpu=arm7tdmi\n-mthumb-interwork\n-fdiagnostics-color=never\n"
+                           "-fplugin=" + support + "/gbaplugin.so\n-fcommon\n"
+                           "--specs=" + support + "/gba.specs\n--gba-support=" + support + "\n";
+  const std::string tail = "-B\n" + support + "/bin/\n";
+  writefile(dir / "src" / "MAIN.C", "");
+  writefile(dir / "two" / "Game.c", "");
+  writefile(dir / "two" / "GAME.C", "");
+  writefile(dir / "three" / "a.c", "");
+  writefile(dir / "three" / "A.c", "");
+  writefile(dir / "three" / "A.C", "");
+  writefile(dir / "Lower.c", "");
+  fs::create_symlink(fs::path(devkit) / "bin" / "gcc", dir / "linked-gcc");
+  const std::string gcc = devkit + "/bin/gcc", linked = (dir / "linked-gcc").string();
+  const std::string notthere = (dir / "none" / "arm-none-eabi-gcc").string();
+  struct {
+    const char* name;
+    std::string gcc, cross;
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {"as given", gcc, echo, {"-O2", "-c", "x.c", "-o", "x.o"}, 0,
+       head + "-O2\n-c\nx.c\n-o\nx.o\n" + tail, ""},
+      {"through a link", linked, echo, {"-v"}, 0, head + "-v\n" + tail, ""},
+      {"case variant, compile", gcc, echo, {"-c", "src/main.c"}, 0,
+       head + "-c\n-x\nc\nsrc/MAIN.C\n-x\nnone\n-o\nmain.o\n" + tail, ""},
+      {"case variant, own output", gcc, echo, {"-c", "lower.c", "-ofirst.o"}, 0,
+       head + "-c\n-x\nc\nLower.c\n-x\nnone\n-ofirst.o\n" + tail, ""},
+      {"case variant, link", gcc, echo, {"lower.c"}, 0,
+       head + "-x\nc\nLower.c\n-x\nnone\n" + tail, ""},
+      {"exact name, options", gcc, echo, {"-c", "Lower.c", "-DX=main.c", "missing.c"}, 0,
+       head + "-c\nLower.c\n-DX=main.c\nmissing.c\n" + tail, ""},
+      {"two variants", gcc, echo, {"-c", "two/game.c"}, 1, "",
+       "gcc: two/game.c: two/GAME.C and two/Game.c are both here, and Windows would take them "
+       "for one file: keep one of them\n"},
+      {"three variants", gcc, echo, {"-c", "three/a.C"}, 1, "",
+       "gcc: three/a.C: three/A.C, three/A.c and three/a.c are all here, and Windows would "
+       "take them for one file: keep one of them\n"},
+      {"no cross gcc", gcc, notthere, {"-c", "x.c"}, 127, "",
+       "gcc: cannot run " + notthere + ": install the Debian packages gcc-arm-none-eabi, "
+       "binutils-arm-none-eabi and picolibc-arm-none-eabi\n"},
+  };
+  for (const auto& c : cases) {
+    command run{{c.gcc}, dir, cleanenvironment({"QUORVELGBA_ARM_GCC=" + c.cross})};
+    run.argv.insert(run.argv.end(), c.args.begin(), c.args.end());
+    const result r = runpiped(run);
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_EQ(r.out, c.out) << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
+  }
+}
+
 // Old projects of several files define their globals in a shared header.
 TEST(Driver, TentativeDefinitionsInSharedHeadersLink) {
   fs::path dir = fixture("syntaxerror");
@@ -441,6 +501,19 @@ std::string link(const std::string& source, bool multiboot, int* status, fs::pat
 TEST(LinkLimits, AProgramTooBigForItsMemorySaysWhich) {
   const std::string cartridgenote =
       "main.elf is a cartridge image: as a multiboot image the program needs ";
+  // The linker scripts' sentences, as a user reads them.
+  const std::string ewramfull =
+      "The program does not fit in memory: its variables need more than the 262144 bytes "
+      "(256 KiB) of EWRAM there are.";
+  const std::string iwramfull =
+      "The program does not fit in memory: its IWRAM code and data need more than the 31488 "
+      "bytes of IWRAM's 32 KiB that the stacks leave free.";
+  const std::string romfull =
+      "The program does not fit in memory: its image is too big, a cartridge holds at most "
+      "33554432 bytes (32 MiB) of ROM.";
+  const std::string multibootfull =
+      "The program does not fit in memory: a multiboot image and its variables must fit in the "
+      "262144 bytes (256 KiB) of EWRAM it is loaded into.";
   struct {
     const char* name;
     std::string source;
@@ -451,9 +524,8 @@ TEST(LinkLimits, AProgramTooBigForItsMemorySaysWhich) {
       {"multiboot image beyond EWRAM",
        "const char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true, true,
        {cartridgenote + "30",
-        std::string(" bytes of EWRAM, more than the ") + gbamemory::ewramsize +
-            " there are. It boots from a cartridge or in an emulator, not over a link "
-            "cable.\n"}},
+        " bytes of EWRAM, more than the 262144 bytes (256 KiB) there are. It boots from a "
+        "cartridge or in an emulator, not over a link cable.\n"}},
       {"multiboot image and variables beyond EWRAM",
        "const char big[200 * 1024] = { 1 };\nchar more[100 * 1024];\n"
        "int main(void) { return big[5] + more[5]; }\n",
@@ -463,20 +535,20 @@ TEST(LinkLimits, AProgramTooBigForItsMemorySaysWhich) {
        {}},
       {"cartridge variables beyond EWRAM",
        "char big[300 * 1024];\nint main(void) { return big[5]; }\n", false, false,
-       {gbamemory::ewrammessage, "region `ewram' overflowed by "}},
+       {ewramfull, "region `ewram' overflowed by "}},
       {"multiboot variables beyond EWRAM",
        "char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true, false,
-       {gbamemory::ewrammessage, "region `ewram' overflowed by "}},
+       {ewramfull, "region `ewram' overflowed by "}},
       {"IWRAM section beyond IWRAM",
        "__attribute__((section(\".iwram\"))) char big[40000] = { 1 };\n"
        "int main(void) { return big[5]; }\n",
-       true, false, {gbamemory::iwrammessage, "region `iwram' overflowed by "}},
+       true, false, {iwramfull, "region `iwram' overflowed by "}},
       {"cartridge beyond 32 MiB",
        "const char big[33 * 1024 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", false,
-       false, {gbamemory::cartridgeimagemessage, "region `image' overflowed by "}},
+       false, {romfull, "region `image' overflowed by "}},
       {"multiboot beyond 32 MiB",
        "const char big[33 * 1024 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true,
-       false, {gbamemory::cartridgeimagemessage, "region `image' overflowed by "}},
+       false, {romfull, "region `image' overflowed by "}},
   };
   for (const auto& c : cases) {
     int status = -1;
@@ -484,7 +556,7 @@ TEST(LinkLimits, AProgramTooBigForItsMemorySaysWhich) {
     std::string out = link(c.source, c.multiboot, &status, &dir);
     EXPECT_EQ(status == 0, c.links) << c.name << "\n" << out;
     EXPECT_TRUE(inorder(out, c.output)) << c.name;
-    EXPECT_EQ(out.find(gbamemory::multibootmessage), std::string::npos) << c.name;
+    EXPECT_EQ(out.find(multibootfull), std::string::npos) << c.name;
     EXPECT_EQ(out.find("cartridge image:") != std::string::npos, c.links && c.multiboot)
         << c.name << "\n" << out;
     EXPECT_EQ(fs::exists(dir / "main.elf"), c.links) << c.name;

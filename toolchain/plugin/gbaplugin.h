@@ -108,7 +108,7 @@ bool biosbarriers(function* fn);
 /// into data sections of their own.
 void registersections(const char* pluginname);
 
-/// Installs the preprocessor's fallback lookup for quoted includes written on Windows.
+/// Installs the preprocessor's fallback lookup for includes written on Windows.
 void registerincludes(const char* pluginname);
 
 /// Registers the pass that sends printf and scanf calls whose formats need no floating
