@@ -6,6 +6,10 @@
 #include "tree.h"
 #include "tree-pass.h"
 #include "hash-set.h"
+#include "function.h"
+#include "basic-block.h"
+#include "gimple.h"
+#include "gimple-iterator.h"
 
 /// The parts of the plugin, each a row of plugin.cpp's table, in its order.
 enum class part { hardware, loops, sections, includes, formats, hints, copies };
@@ -24,6 +28,19 @@ void note(location_t where, const char* format, ...);
 /// the library function `like`, with its type and whether it may throw; one for the whole
 /// compile.
 tree libraryfunction(const char* name, tree like);
+
+/// Calls `visit` with each statement of `fn` but its debug statements, block by block.
+template <typename visitor>
+void eachstatement(function* fn, visitor visit) {
+  basic_block bb;
+  FOR_EACH_BB_FN(bb, fn) {
+    for (gimple_stmt_iterator gsi = gsi_start_bb(bb); !gsi_end_p(gsi); gsi_next(&gsi)) {
+      if (!is_gimple_debug(gsi_stmt(gsi))) {
+        visit(gsi_stmt(gsi));
+      }
+    }
+  }
+}
 
 /// The description of one of the plugin's GIMPLE passes: named `name` (as in
 /// -fdump-tree-NAME), requiring the properties `required` (PROP_ssa, PROP_cfg, ...) and

@@ -479,29 +479,21 @@ bool mentionshardware(function* fn) {
       return true;
     }
   }
-  basic_block bb;
-  FOR_EACH_BB_FN(bb, fn) {
-    for (gimple_stmt_iterator gsi = gsi_start_bb(bb); !gsi_end_p(gsi); gsi_next(&gsi)) {
-      gimple* stmt = gsi_stmt(gsi);
-      if (is_gimple_debug(stmt)) {
-        continue;
+  bool found = false;
+  eachstatement(fn, [&](gimple* stmt) {
+    for (unsigned i = 0; i < gimple_num_ops(stmt) && !found; ++i) {
+      tree op = gimple_op(stmt, i);
+      while (op && handled_component_p(op)) {
+        op = TREE_OPERAND(op, 0);
       }
-      for (unsigned i = 0; i < gimple_num_ops(stmt); ++i) {
-        tree op = gimple_op(stmt, i);
-        while (op && handled_component_p(op)) {
-          op = TREE_OPERAND(op, 0);
-        }
-        if (op && TREE_CODE(op) == MEM_REF) {
-          op = TREE_OPERAND(op, 0);
-        }
-        if (op && ((TREE_CODE(op) == INTEGER_CST && classify(TREE_INT_CST_LOW(op)) != plain) ||
-                   (VAR_P(op) && (globalpointerregion(op) != plain || tableregion(op) != plain)))) {
-          return true;
-        }
+      if (op && TREE_CODE(op) == MEM_REF) {
+        op = TREE_OPERAND(op, 0);
       }
+      found = op && ((TREE_CODE(op) == INTEGER_CST && classify(TREE_INT_CST_LOW(op)) != plain) ||
+                     (VAR_P(op) && (globalpointerregion(op) != plain || tableregion(op) != plain)));
     }
-  }
-  return false;
+  });
+  return found;
 }
 
 // Makes what `regions` says of `key` include `r`; returns whether it changed.
@@ -569,33 +561,26 @@ bool followround() {
     push_cfun(fn);
     if (mentionshardware(fn)) {
       addresses where(fn);
-      basic_block bb;
-      FOR_EACH_BB_FN(bb, fn) {
-        for (gimple_stmt_iterator gsi = gsi_start_bb(bb); !gsi_end_p(gsi); gsi_next(&gsi)) {
-          gimple* stmt = gsi_stmt(gsi);
-          if (gcall* call = dyn_cast<gcall*>(stmt)) {
-            tree callee = gimple_call_fndecl(call);
-            cgraph_node* target = callee ? cgraph_node::get(callee) : nullptr;
-            if (!target || !target->has_gimple_body_p()) {
-              continue;
+      eachstatement(fn, [&](gimple* stmt) {
+        if (gcall* call = dyn_cast<gcall*>(stmt)) {
+          tree callee = gimple_call_fndecl(call);
+          cgraph_node* target = callee ? cgraph_node::get(callee) : nullptr;
+          tree parm = target && target->has_gimple_body_p() ? DECL_ARGUMENTS(callee) : NULL_TREE;
+          for (unsigned i = 0; parm && i < gimple_call_num_args(call); ++i) {
+            tree arg = gimple_call_arg(call, i);
+            if (!displayonly(arg)) {
+              changed |= raise(parameterregions, parm, where.pointer(arg));
             }
-            tree parm = DECL_ARGUMENTS(callee);
-            for (unsigned i = 0; parm && i < gimple_call_num_args(call); ++i) {
-              tree arg = gimple_call_arg(call, i);
-              if (!displayonly(arg)) {
-                changed |= raise(parameterregions, parm, where.pointer(arg));
-              }
-              parm = DECL_CHAIN(parm);
-            }
-          } else if (gimple_assign_single_p(stmt) && gimple_vdef(stmt)) {
-            tree lhs = gimple_assign_lhs(stmt);
-            if (VAR_P(lhs) && is_global_var(lhs) &&
-                (POINTER_TYPE_P(TREE_TYPE(lhs)) || INTEGRAL_TYPE_P(TREE_TYPE(lhs)))) {
-              changed |= raise(globalregions, lhs, where.pointer(gimple_assign_rhs1(stmt)));
-            }
+            parm = DECL_CHAIN(parm);
+          }
+        } else if (gimple_assign_single_p(stmt) && gimple_vdef(stmt)) {
+          tree lhs = gimple_assign_lhs(stmt);
+          if (VAR_P(lhs) && is_global_var(lhs) &&
+              (POINTER_TYPE_P(TREE_TYPE(lhs)) || INTEGRAL_TYPE_P(TREE_TYPE(lhs)))) {
+            changed |= raise(globalregions, lhs, where.pointer(gimple_assign_rhs1(stmt)));
           }
         }
-      }
+      });
     }
     pop_cfun();
   }

@@ -175,61 +175,52 @@ bool registersahandler(tree fndecl) {
          strcmp(name, "irq_set") == 0;
 }
 
-// Learns what the current function `fn` does; `registered` gets the handlers it installs
-// and the tables it installs them from.
-void learn(function* fn, facts* f, std::set<tree>* registered, std::set<tree>* tables) {
-  basic_block bb;
-  FOR_EACH_BB_FN(bb, fn) {
-    for (gimple_stmt_iterator gsi = gsi_start_bb(bb); !gsi_end_p(gsi); gsi_next(&gsi)) {
-      gimple* stmt = gsi_stmt(gsi);
-      if (is_gimple_debug(stmt)) {
-        continue;
+// Learns what the statement `stmt` of a function tells of it; `registered` gets the
+// handlers it installs and the tables it installs them from.
+void learn(gimple* stmt, facts* f, std::set<tree>* registered, std::set<tree>* tables) {
+  if (gimple_has_volatile_ops(stmt) || gimple_code(stmt) == GIMPLE_ASM) {
+    f->effect = true;
+  }
+  if (gcall* call = dyn_cast<gcall*>(stmt)) {
+    tree callee = gimple_call_fndecl(call);
+    if (callee && registersahandler(callee)) {
+      for (unsigned i = 0; i < gimple_call_num_args(call); ++i) {
+        addressesof(gimple_call_arg(call, i), registered, tables);
       }
-      if (gimple_has_volatile_ops(stmt) || gimple_code(stmt) == GIMPLE_ASM) {
-        f->effect = true;
-      }
-      if (gcall* call = dyn_cast<gcall*>(stmt)) {
-        tree callee = gimple_call_fndecl(call);
-        if (callee && registersahandler(callee)) {
-          for (unsigned i = 0; i < gimple_call_num_args(call); ++i) {
-            addressesof(gimple_call_arg(call, i), registered, tables);
-          }
-        }
-        cgraph_node* node = callee ? cgraph_node::get(callee) : nullptr;
-        if (node && node->has_gimple_body_p()) {
-          f->callees.push_back(callee);
-        } else if (!(gimple_call_flags(call) & (ECF_CONST | ECF_PURE)) ||
-                   (gimple_call_flags(call) & ECF_LOOPING_CONST_OR_PURE)) {
-          f->effect = true;
-        }
-        continue;
-      }
-      gassign* a = dyn_cast<gassign*>(stmt);
-      if (!a || gimple_clobber_p(a)) {
-        continue;
-      }
-      tree lhs = gimple_assign_lhs(a);
-      if (gimple_vdef(a)) {
-        if (tree var = globalbase(lhs)) {
-          f->stores.insert(var);
-          std::set<tree> fns;
-          addressesof(gimple_assign_rhs1(a), &fns, nullptr);
-          functiontables[var].insert(fns.begin(), fns.end());
-        } else if (!DECL_P(get_base_address(lhs))) {
-          f->effect = true;
-        }
-        if (handlerslot(lhs)) {
-          addressesof(gimple_assign_rhs1(a), registered, tables);
-        }
-      }
-      if (gimple_assign_single_p(a) && gimple_vuse(a)) {
-        tree rhs = gimple_assign_rhs1(a);
-        if (tree var = TREE_CODE(rhs) != ADDR_EXPR ? globalbase(rhs) : NULL_TREE) {
-          f->reads.add(var);
-          if (TREE_CODE(lhs) != SSA_NAME || !DECL_P(rhs) || !steps(lhs, rhs)) {
-            readglobals.insert(var);
-          }
-        }
+    }
+    cgraph_node* node = callee ? cgraph_node::get(callee) : nullptr;
+    if (node && node->has_gimple_body_p()) {
+      f->callees.push_back(callee);
+    } else if (!(gimple_call_flags(call) & (ECF_CONST | ECF_PURE)) ||
+               (gimple_call_flags(call) & ECF_LOOPING_CONST_OR_PURE)) {
+      f->effect = true;
+    }
+    return;
+  }
+  gassign* a = dyn_cast<gassign*>(stmt);
+  if (!a || gimple_clobber_p(a)) {
+    return;
+  }
+  tree lhs = gimple_assign_lhs(a);
+  if (gimple_vdef(a)) {
+    if (tree var = globalbase(lhs)) {
+      f->stores.insert(var);
+      std::set<tree> fns;
+      addressesof(gimple_assign_rhs1(a), &fns, nullptr);
+      functiontables[var].insert(fns.begin(), fns.end());
+    } else if (!get_base_address(lhs) || !DECL_P(get_base_address(lhs))) {
+      f->effect = true;
+    }
+    if (handlerslot(lhs)) {
+      addressesof(gimple_assign_rhs1(a), registered, tables);
+    }
+  }
+  if (gimple_assign_single_p(a) && gimple_vuse(a)) {
+    tree rhs = gimple_assign_rhs1(a);
+    if (tree var = TREE_CODE(rhs) != ADDR_EXPR ? globalbase(rhs) : NULL_TREE) {
+      f->reads.add(var);
+      if (TREE_CODE(lhs) != SSA_NAME || !DECL_P(rhs) || !steps(lhs, rhs)) {
+        readglobals.insert(var);
       }
     }
   }
@@ -307,15 +298,11 @@ void applyshared() {
   FOR_EACH_FUNCTION_WITH_GIMPLE_BODY(node) {
     function* fn = node->get_fun();
     push_cfun(fn);
-    basic_block bb;
-    FOR_EACH_BB_FN(bb, fn) {
-      for (gimple_stmt_iterator gsi = gsi_start_bb(bb); !gsi_end_p(gsi); gsi_next(&gsi)) {
-        if (!is_gimple_debug(gsi_stmt(gsi)) && gimple_vuse(gsi_stmt(gsi)) &&
-            sharedaccesses(gsi_stmt(gsi))) {
-          update_stmt(gsi_stmt(gsi));
-        }
+    eachstatement(fn, [](gimple* stmt) {
+      if (gimple_vuse(stmt) && sharedaccesses(stmt)) {
+        update_stmt(stmt);
       }
-    }
+    });
     pop_cfun();
   }
 }
@@ -334,7 +321,8 @@ void runonfile() {
   cgraph_node* node;
   FOR_EACH_FUNCTION_WITH_GIMPLE_BODY(node) {
     push_cfun(node->get_fun());
-    learn(node->get_fun(), &functions[node->decl], &registered, &tables);
+    facts* f = &functions[node->decl];
+    eachstatement(node->get_fun(), [&](gimple* stmt) { learn(stmt, f, &registered, &tables); });
     pop_cfun();
   }
   closecalls();
