@@ -207,7 +207,9 @@ void learn(gimple* stmt, facts* f, std::set<tree>* registered, std::set<tree>* t
       f->stores.insert(var);
       std::set<tree> fns;
       addressesof(gimple_assign_rhs1(a), &fns, nullptr);
-      functiontables[var].insert(fns.begin(), fns.end());
+      if (!fns.empty()) {
+        functiontables[var].insert(fns.begin(), fns.end());
+      }
     } else if (!get_base_address(lhs) || !DECL_P(get_base_address(lhs))) {
       f->effect = true;
     }
@@ -248,7 +250,10 @@ void closecalls() {
 void findhandlers(const std::set<tree>& registered, const std::set<tree>& tables) {
   std::vector<tree> work(registered.begin(), registered.end());
   for (tree table : tables) {
-    work.insert(work.end(), functiontables[table].begin(), functiontables[table].end());
+    auto fns = functiontables.find(table);
+    if (fns != functiontables.end()) {
+      work.insert(work.end(), fns->second.begin(), fns->second.end());
+    }
   }
   while (!work.empty()) {
     tree fn = work.back();
@@ -315,7 +320,11 @@ void runonfile() {
   shared.clear();
   varpool_node* var;
   FOR_EACH_VARIABLE(var) {
-    functionsin(DECL_INITIAL(var->decl), &functiontables[var->decl]);
+    std::set<tree> fns;
+    functionsin(DECL_INITIAL(var->decl), &fns);
+    if (!fns.empty()) {
+      functiontables[var->decl] = fns;
+    }
   }
   std::set<tree> registered, tables;
   cgraph_node* node;
