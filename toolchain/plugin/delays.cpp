@@ -362,6 +362,10 @@ bool busywait(const cycle& c, std::vector<gimple*>* loads, std::vector<tree>* va
           work.safe_push(TREE_OPERAND(t, 1));
         }
       }
+      if (global && TREE_READONLY(base)) {
+        // A constant is no more than its value.
+        continue;
+      }
       loads->push_back(a);
       if (global) {
         variables->push_back(base);
@@ -440,8 +444,12 @@ bool volatileloads(const cycle& c) {
   for (basic_block bb : c.blocks) {
     for (gimple_stmt_iterator gsi = gsi_start_bb(bb); !gsi_end_p(gsi); gsi_next(&gsi)) {
       gimple* stmt = gsi_stmt(gsi);
-      if (is_gimple_assign(stmt) && gimple_vuse(stmt) && !gimple_vdef(stmt) &&
-          volatileload(stmt)) {
+      if (!is_gimple_assign(stmt) || !gimple_vuse(stmt) || gimple_vdef(stmt)) {
+        continue;
+      }
+      // A constant does not change while the loop waits.
+      tree base = get_base_address(gimple_assign_rhs1(stmt));
+      if (!(base && VAR_P(base) && TREE_READONLY(base)) && volatileload(stmt)) {
         update_stmt(stmt);
         changed = true;
       }
@@ -547,7 +555,8 @@ bool keeploops(function* fn, bool early) {
         }
       }
       variables.erase(std::remove_if(variables.begin(), variables.end(), [](tree var) {
-                        return !is_global_var(var) || TREE_THIS_VOLATILE(var);
+                        return !is_global_var(var) || TREE_THIS_VOLATILE(var) ||
+                               TREE_READONLY(var);
                       }),
                       variables.end());
     }
