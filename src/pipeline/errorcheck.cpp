@@ -1,6 +1,7 @@
 // QuorvelGBA build - the diagnosis of a failed stage: one operation over its stage's row.
 #include "pipeline/errorcheck.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -47,11 +48,27 @@ bool probeopens(const char* name) {
   return true;
 }
 
-void diagnose(const errorcheck& check) {
+void diagnose(const errorcheck& check, bool hold) {
   std::FILE* probe = openprobe(check.probe);
   setcolor(diagnosiscolor);
   writeline(probe != nullptr ? check.present : check.missing);
+  // The colour is set all the same: it is what the next command prints in.
   setcolor(promptcolor);
-  waitkey("pause");
+  if (hold) waitkey("pause");
   if (probe != nullptr) std::fclose(probe);
+}
+
+std::vector<std::string> casevariants(const char* name) {
+  std::vector<std::string> others;
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(name, ec))) return others;
+  for (const auto& entry : std::filesystem::directory_iterator(".", ec)) {
+    std::string candidate = entry.path().filename().string();
+    if (candidate != name && samename(candidate, name)) others.push_back(candidate);
+  }
+  // Names equal but for case come in byte order, so that the line is the same every run.
+  std::sort(others.begin(), others.end(), [](const std::string& a, const std::string& b) {
+    return namebefore(a, b) || (!namebefore(b, a) && a < b);
+  });
+  return others;
 }

@@ -2,10 +2,12 @@
 #include "pipeline/stages.h"
 
 #include <string>
+#include <vector>
 
 #include "console/colors.h"
 #include "console/console.h"
 #include "pipeline/errorcheck.h"
+#include "project/project.h"
 
 namespace {
 
@@ -59,28 +61,50 @@ constexpr unsigned int stagewait = 3000;
 
 constexpr const char* fixup = "C:\\devkitadv\\tools\\gbafix main.gba";
 
+// What the fix-up made, and so what --run starts the emulator on.
+constexpr const char* rom = "main.gba";
+
+// The warning about case variants of main.c beside it, after the names of one or of more.
+constexpr const char* onevariant = " is here too: Windows would take the two for one file";
+constexpr const char* morevariants = " are here too: Windows would take them all for one file";
+
 // Runs one stage: announcement, wait, command, then success line or diagnosis. Returns
-// true when the stage's command returned 0.
-bool runstage(const buildstage& stage) {
+// true when the stage's command returned 0. A quick run neither waits nor prompts.
+bool runstage(const buildstage& stage, const runoptions& options) {
   setcolor(announcecolor);
   writeline(stage.announcement);
   // The stage colour is set before the wait so that the command's own output, warnings
   // and errors alike, is drawn in it.
   setcolor(stagecolor);
-  sleepms(stagewait);
+  if (!options.quick) sleepms(stagewait);
   if (runcommand(stage.command) == 0) {
     setcolor(successcolor);
     writeline(stage.success);
     writeempty();
     return true;
   }
-  diagnose(stage.diagnosis);
+  diagnose(stage.diagnosis, !options.quick);
   return false;
+}
+
+// main.c is built, but a user who edits MAIN.C beside it would get a ROM of the other file
+// without a word: one line names what else is there, before the compile is announced (which
+// sets its own colour again).
+void warncasevariants() {
+  std::vector<std::string> others = casevariants(codeerrorcheck.probe);
+  if (others.empty() || !probeopens(codeerrorcheck.probe)) return;
+  // Names that differ from main.c only in case hold nothing that needs escaping.
+  std::string names = others.front();
+  for (std::size_t i = 1; i < others.size(); ++i) {
+    names += (i + 1 == others.size() ? " and " : ", ") + others[i];
+  }
+  setcolor(diagnosiscolor);
+  writeline((names + (others.size() == 1 ? onevariant : morevariants)).c_str());
 }
 
 }  // namespace
 
-int runbuild() {
+int runbuild(const runoptions& options) {
   // Without a source no build can follow, and the folder may well be one of ROMs and
   // saves: nothing of them is deleted for nothing. The run itself goes on as always.
   if (probeopens(codeerrorcheck.probe)) {
@@ -98,14 +122,23 @@ int runbuild() {
   setcolor(bannercolor);
   for (const char* line : banner) writeline(line);
   for (int i = 0; i < bannergap; ++i) writeempty();
+  warncasevariants();
 
   bool ok = true;
-  for (const buildstage& stage : stages) ok = runstage(stage) && ok;
+  for (const buildstage& stage : stages) ok = runstage(stage, options) && ok;
   // No colour of its own: the fix-up prints in whatever the last stage left.
   ok = runcommand(fixup) == 0 && ok;
+  // Before the closing prompt, so that the emulator's window is up while it waits, and a
+  // line saying there is none is read before the clear.
+  if (options.run && ok) ok = startemulator(rom);
 
-  setcolor(closingcolor);
-  waitkey("PAUSE");
-  clearconsole("cls");
+  if (options.quick) {
+    // Back to the shell or editor at once, in its own colours rather than the last stage's.
+    restorecolor();
+  } else {
+    setcolor(closingcolor);
+    waitkey("PAUSE");
+    clearconsole("cls");
+  }
   return ok ? 0 : 1;
 }

@@ -53,6 +53,12 @@ inline const std::string elferrors = "There are problems with main.elf. Please f
 /// The header fix-up command.
 inline const std::string fixup = "C:\\devkitadv\\tools\\gbafix main.gba";
 
+/// How the warning before the compile's announcement ends, after the names of the case
+/// variants of main.c beside it: of one, and of more.
+inline const std::string casevariant = " is here too: Windows would take the two for one file";
+inline const std::string casevariants =
+    " are here too: Windows would take them all for one file";
+
 /// cmd's key prompt, as pause writes it before the key.
 inline const std::string prompt = "Press any key to continue . . . ";
 
@@ -87,6 +93,15 @@ inline const std::string lost = "QuorvelGBA: cannot tell where this program is i
 inline std::string notoolchain(const std::string& devkit) {
   return "QuorvelGBA: the toolchain is missing: no bin/gcc in " + devkit + "\n";
 }
+
+/// The Windows build's line after its complaint that C:\devkitadv holds no bin\gcc.exe.
+inline const std::string devkitlayout =
+    "QuorvelGBA builds with Devkit Advance (devkitadv), the GBA toolchain, which must be "
+    "unpacked so that C:\\devkitadv\\bin\\gcc.exe exists (README.txt beside quorvelgba.exe "
+    "says more).";
+
+/// How the complaint begins where --run finds no emulator at all.
+inline const std::string noemulator = "QuorvelGBA: no emulator to start main.gba in: ";
 
 /// The complaint about a QUORVELGBA_DRIVE_C that is not an absolute path.
 inline std::string relativedrivec(const std::string& setting) {
