@@ -208,25 +208,29 @@ std::vector<std::string> operator+(std::vector<std::string> a,
   return a;
 }
 
-// Every old product is there to delete, so nothing comes before the title.
+// A good source among old products of every kind, all there to delete, so that nothing
+// comes before the title.
+const std::map<std::string, std::string> buildable = {
+    {"main.c", goodsource}, {"old.o", ""}, {"old.elf", ""}, {"old.gba", ""}, {"old.sav", ""}};
+
+// What a successful run draws, from the title to the fix-up's line.
+std::vector<std::string> successscreen() {
+  return banneron() + std::vector<std::string>{
+                          "09|" + compiling, "0A|" + compiled, "0A|",
+                          "09|" + linking,   "0A|" + linked,   "0A|",
+                          "09|" + imaging,   "0A|" + imaged,   "0A|",
+                          // The fix-up prints in the colour the image stage left.
+                          "0A|" + fixed};
+}
+
 TEST(Terminal, SuccessColours) {
   tempfolder project("quorvelgba-e2e");
-  lay(project.path(), {{"main.c", goodsource},
-                     {"old.o", ""},
-                     {"old.elf", ""},
-                     {"old.gba", ""},
-                     {"old.sav", ""}});
+  lay(project.path(), buildable);
 
   terminalrun r = runterminal(toolcommand(project.path(), fakedrive, {}, "C.UTF-8"), prompt, "k");
 
-  std::vector<std::string> expected =
-      banneron() + std::vector<std::string>{
-                       "09|" + compiling, "0A|" + compiled, "0A|",
-                       "09|" + linking,   "0A|" + linked,   "0A|",
-                       "09|" + imaging,   "0A|" + imaged,   "0A|",
-                       // The fix-up prints in the colour the image stage left.
-                       "0A|" + fixed,     "5D|" + prompt,   "<clear>"};
-  EXPECT_EQ(expected, screenlines(r.screen));
+  const std::vector<std::string> closing = {"5D|" + prompt, "<clear>"};
+  EXPECT_EQ(successscreen() + closing, screenlines(r.screen));
   EXPECT_EQ(0, r.status);
   EXPECT_EQ(1, r.keys);
   EXPECT_TRUE(r.restored);
@@ -237,22 +241,12 @@ TEST(Terminal, SuccessColours) {
 // terminal's own colours back for what follows.
 TEST(Terminal, QuickRunColours) {
   tempfolder project("quorvelgba-e2e");
-  lay(project.path(), {{"main.c", goodsource},
-                     {"old.o", ""},
-                     {"old.elf", ""},
-                     {"old.gba", ""},
-                     {"old.sav", ""}});
+  lay(project.path(), buildable);
 
   terminalrun r =
       runterminal(toolcommand(project.path(), fakedrive, quick, "C.UTF-8"), prompt, "k");
 
-  std::vector<std::string> expected =
-      banneron() + std::vector<std::string>{
-                       "09|" + compiling, "0A|" + compiled, "0A|",
-                       "09|" + linking,   "0A|" + linked,   "0A|",
-                       "09|" + imaging,   "0A|" + imaged,   "0A|",
-                       "0A|" + fixed};
-  EXPECT_EQ(expected, screenlines(r.screen));
+  EXPECT_EQ(successscreen(), screenlines(r.screen));
   const std::string reset = "\x1b[0m";
   EXPECT_EQ(reset, r.screen.substr(r.screen.size() - std::min(r.screen.size(), reset.size())));
   EXPECT_EQ(0, r.status);

@@ -449,6 +449,12 @@ const std::vector<std::string> usagementions = {
     "Usage: quorvelgba", "main.c", "main.gba", "current folder", "*.gba", "*.sav", "*.o",
     "*.elf", "Exit status", "--version", "--quick", "--run", "emulator"};
 
+// A wrong argument, refused by `kind` ("unknown" or "unexpected") and named.
+argcase wrong(const char* name, std::vector<const char*> argv, const char* kind,
+                const char* culprit) {
+  return {name, std::move(argv), 2, "", {}, tooltext::wrongargument(kind, culprit)};
+}
+
 // Each of these answers at once: no console call but the question whether the console goes
 // with the tool, and no command but a key prompt where it does; so nothing deleted, titled,
 // cleared or built, whatever the folder holds.
@@ -498,36 +504,12 @@ std::vector<argcase> argcases() {
        {},
        tooltext::wrongargument("unexpected", "--help")},
       // The build's options go together, each once; --help and --version stand alone.
-      {"quickandhelp",
-       {"quorvelgba", "--quick", "--help"},
-       2,
-       "",
-       {},
-       tooltext::wrongargument("unexpected", "--help")},
-      {"helpandquick",
-       {"quorvelgba", "--help", "--quick"},
-       2,
-       "",
-       {},
-       tooltext::wrongargument("unexpected", "--quick")},
-      {"quicktwice",
-       {"quorvelgba", "--quick", "--run", "--quick"},
-       2,
-       "",
-       {},
-       tooltext::wrongargument("unexpected", "--quick")},
-      {"quickandfile",
-       {"quorvelgba", "--quick", "main.c"},
-       2,
-       "",
-       {},
-       tooltext::wrongargument("unknown", "main.c")},
-      {"runandversion",
-       {"quorvelgba", "--run", "--version"},
-       2,
-       "",
-       {},
-       tooltext::wrongargument("unexpected", "--version")},
+      wrong("quickandhelp", {"quorvelgba", "--quick", "--help"}, "unexpected", "--help"),
+      wrong("helpandquick", {"quorvelgba", "--help", "--quick"}, "unexpected", "--quick"),
+      wrong("quicktwice", {"quorvelgba", "--quick", "--run", "--quick"}, "unexpected",
+            "--quick"),
+      wrong("quickandfile", {"quorvelgba", "--quick", "main.c"}, "unknown", "main.c"),
+      wrong("runandversion", {"quorvelgba", "--run", "--version"}, "unexpected", "--version"),
       // On a console of the tool's own, each answer waits for a key, so that it is read.
       {"helpheld", {"quorvelgba", "--help"}, 0, "", usagementions, "", true},
       {"versionheld", {"quorvelgba", "--version"}, 0, tooltext::version, {}, "", true},
