@@ -59,7 +59,7 @@ struct runcase {
   std::vector<std::string> args;
   std::string started;  // the stand-in that must start ("emulator" for the setting's), or none
   int status;
-  std::string err;  // must be in stderr
+  std::string err;  // must be in stderr; "{own}" stands for the folder of the named emulator
 };
 
 void PrintTo(const runcase& c, std::ostream* out) { *out << c.name; }
@@ -80,7 +80,7 @@ std::vector<runcase> runcases() {
       {"quicknone", {}, setting::unset, goodsource, quickrun, "", 1, noemulator},
       // The emulator asked for is the only one tried.
       {"settingabsent", {"mgba-qt"}, setting::absent, goodsource, run, "", 1,
-       "QuorvelGBA: cannot start the emulator '"},
+       tooltext::namedemulator("{own}/absent") + ": No such file or directory\n"},
       // A build that failed starts nothing.
       {"buildfails", {"mgba-qt"}, setting::standin, badsource, run, "", 1, ""},
       {"quickbuildfails", {"mgba-qt"}, setting::standin, badsource, quickrun, "", 1, ""},
@@ -112,7 +112,11 @@ TEST_P(Emulator, StartedDetached) {
   result r = runpiped(tool);
 
   EXPECT_EQ(c.status, r.status);
-  EXPECT_TRUE(inorder(r.err, {c.err})) << r.err;
+  std::string err = c.err;
+  if (std::size_t at = err.find("{own}"); at != std::string::npos) {
+    err.replace(at, 5, (work / "own").string());
+  }
+  EXPECT_TRUE(inorder(r.err, {err})) << r.err;
   EXPECT_LT(r.seconds, linger / 2) << "the tool waited for the emulator";
   if (c.args == quickrun) {
     EXPECT_LT(r.seconds, 3.0);

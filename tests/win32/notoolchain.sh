@@ -48,8 +48,8 @@ status=$?
 
 [ "$status" = 1 ] || fail "exit status $status, expected 1"
 [ ! -s "$run/out" ] || fail "it wrote on stdout: $(cat -A "$run/out")"
-expected='QuorvelGBA: the toolchain is missing: no bin\gcc.exe in C:\devkitadv
-QuorvelGBA builds with Devkit Advance (devkitadv), the GBA toolchain, which must be unpacked so that C:\devkitadv\bin\gcc.exe exists (README.txt beside quorvelgba.exe says more).'
+# The shell drops the last line feed of each.
+expected="$(tooltext_notoolchain 'C:\devkitadv' 'bin\gcc.exe')"$'\n'"$tooltext_devkitlayout"
 got=$(perl -pe 's/\r\n/\n/' "$run/err")
 [ "$got" = "$expected" ] || fail "stderr is not the two lines: $(cat -A "$run/err")"
 
@@ -73,7 +73,7 @@ for mode in held quick; do
   fi
   # Wine's console moves the cursor over each space instead of writing it.
   perl -pe 's/\e\[1C/ /g; s/\e\[[0-9;?]*[A-Za-z]//g' "$run/$mode.typescript" |
-    grep -Fq 'unpacked so that C:\devkitadv\bin\gcc.exe exists' || fail "$mode: no second line"
+    grep -Fq -- "$tooltext_devkitlayout" || fail "$mode: no second line"
 done
 
 ls -l "$run/project" > "$run/after"

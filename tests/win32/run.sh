@@ -48,15 +48,14 @@ grep -q QuorvelGBA: ../err && fail "stderr with the stand-in: $(cat -A ../err)"
 # None named, and none set for .gba files in a fresh prefix: one line, and a failure.
 build "" --quick --run
 [ "$status" = 1 ] || fail "without an emulator: exit status $status, expected 1"
-# The clean-up's replies come before it.
+# The clean-up's replies come before it; the shell drops the last line feed of each.
 said=$(tr -d '\r' < ../err | grep QuorvelGBA:)
-expected='QuorvelGBA: no emulator to start main.gba in: no program is set to open .gba files; choose one for them, or set QUORVELGBA_EMULATOR to the emulator'"'"'s program'
-[ "$said" = "$expected" ] || fail "without an emulator the tool said: $said"
+[ "$said" = "$(tooltext_noassociation)" ] || fail "without an emulator the tool said: $said"
 
 # The emulator named is the only one tried.
 build 'C:\nowhere\emulator.exe' --quick --run
 [ "$status" = 1 ] || fail "with an absent emulator: exit status $status, expected 1"
-grep -Fq "QuorvelGBA: cannot start the emulator 'C:\\nowhere\\emulator.exe' that QUORVELGBA_EMULATOR names" ../err ||
+grep -Fq -- "$(tooltext_namedemulator 'C:\nowhere\emulator.exe')" ../err ||
   fail "with an absent emulator stderr is: $(cat -A ../err)"
 
 # A build that failed starts nothing.
