@@ -50,7 +50,7 @@ build "" --quick --run
 [ "$status" = 1 ] || fail "without an emulator: exit status $status, expected 1"
 # The clean-up's replies come before it; the shell drops the last line feed of each.
 said=$(tr -d '\r' < ../err | grep QuorvelGBA:)
-[ "$said" = "$(tooltext_noassociation)" ] || fail "without an emulator the tool said: $said"
+[ "$said" = "${tooltext_noassociation%$'\n'}" ] || fail "without an emulator the tool said: $said"
 
 # The emulator named is the only one tried.
 build 'C:\nowhere\emulator.exe' --quick --run
