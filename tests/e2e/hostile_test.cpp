@@ -151,6 +151,9 @@ std::vector<hostilecase> hostilecases() {
       {"unknownargument", plus(romfolder, {{"main.c", goodsource}}), {}, {}, {"--clean"},
        start::direct, 2, "", false,
        {tooltext::wrongargument("unknown", "--clean")}, {}, {}},
+      {"controlbytesargument", plus(romfolder, {{"main.c", goodsource}}), {}, {},
+       {"--\x1b]0;owned\a\x1b[2J"}, start::direct, 2, "", false,
+       {tooltext::wrongargument("unknown", "--\\x1b]0;owned\\x07\\x1b[2J")}, {}, {}},
       // No main.c, no build to follow: the ROMs and saves stay, and the run goes on as always.
       {"nosource", romfolder, {}, {}, {}, start::direct, 1, credit, true,
        {"gcc: main.c: No such file or directory"}, {}, {}},
