@@ -2,14 +2,17 @@
 // and at a key prompt on a terminal; and what the terminal gets by TERM and NO_COLOR.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,10 @@ const std::string goodsource = "int main(void) {\n  return 0;\n}\n";
 const std::string latecompiler =
     "#!/bin/sh\necho $$ > started\nsleep 5\necho late > late.txt\n";
 const std::string sleepingcompiler = "#!/bin/sh\necho $$ > started\nexec sleep 5\n";
+// The tree one runs the compile in a child of its own, as gcc runs cc1: the child writes
+// `started`, and `late.txt` if it outlives the tool.
+const std::string treecompiler =
+    "#!/bin/sh\nsh -c 'echo $$ > started; sleep 5; echo late > late.txt'\n";
 
 // The tool started in `project` over the drive C `drive`, in the process group `group` (0,
 // a group of its own) with its streams in `logs`/out and `logs`/err: nothing waits on a
@@ -172,6 +179,105 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(killcase{"group", latecompiler, true},
                     killcase{"toolalone", sleepingcompiler, false}),
     [](const testing::TestParamInfo<killcase>& info) { return std::string(info.param.name); });
+
+// Killed alone while its compiler's own child runs, the tool leaves its folder held until
+// the whole of the compiler's tree has ended: a run that gets the folder then finds none
+// of it still running.
+TEST(KilledAlone, FolderStaysHeldUntilTheCompilersTreeHasEnded) {
+  ASSERT_TRUE(adoptorphans());
+  tempfolder project("quorvelgba-killedtree"), drive("quorvelgba-killedtree-drive"),
+      logs("quorvelgba-killedtree-logs");
+  writefile(drive / "devkitadv/bin/gcc", treecompiler, true);
+  writefile(project / "main.c", goodsource);
+  running tool = launchtool(project.path(), drive.path(), logs.path(), 0);
+  ASSERT_GT(tool.pid, 0);
+  ASSERT_TRUE(waitforfile(project / "started", std::chrono::seconds(30)))
+      << readfile(logs / "err");
+  int grandchild = 0;
+  for (int tries = 0; tries < 100 && grandchild == 0; ++tries) {
+    std::string text = readfile(project / "started");
+    if (!text.empty() && text.back() == '\n') grandchild = std::stoi(text);
+    if (grandchild == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GT(grandchild, 0);
+  kill(tool.pid, SIGKILL);
+  EXPECT_EQ(-SIGKILL, waitexit(tool, std::chrono::seconds(30)));
+  int folder = open(project.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool held = true;
+  while (held && std::chrono::steady_clock::now() < deadline) {
+    held = flock(folder, LOCK_EX | LOCK_NB) != 0;
+  }
+  // Gone, or ended and not yet reaped by this test, which adopts what the run leaves.
+  char state = processstate(grandchild);
+  close(folder);
+  EXPECT_FALSE(held) << "the folder is still held";
+  EXPECT_TRUE(state == '?' || state == 'Z') << "the compiler's child is in state " << state;
+  expectallended("a process of the compiler's tree outlived the tool");
+  EXPECT_EQ((std::vector<std::string>{"main.c", "started"}), names(project.path()));
+}
+
+// A C source whose compile keeps cc1 busy for some seconds: 32768 statements at -O3.
+std::string slowsource() {
+  std::string text = "volatile int sink;\n#define S1 sink += sink * 3 + 1;\n";
+  for (int level = 2; level <= 7; ++level) {
+    std::string below = "S" + std::to_string(level - 1) + " ";
+    text += "#define S" + std::to_string(level) + " " + below + below + below + below + "\n";
+  }
+  return text + "int main(void) {\n  S7 S7 S7 S7 S7 S7 S7 S7\n  return 0;\n}\n";
+}
+
+// True when a process named `name` runs in the process group `group`.
+bool runsingroup(const std::string& name, pid_t group) {
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
+    std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string stat = readfile(entry.path() / "stat");
+    std::size_t close = stat.rfind(')');
+    if (close == std::string::npos || stat.find('(') == std::string::npos) continue;
+    std::string comm = stat.substr(stat.find('(') + 1, close - stat.find('(') - 1);
+    // After the name: state, parent, group.
+    char state = 0;
+    long parent = 0, pgrp = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %ld %ld", &state, &parent, &pgrp) == 3 &&
+        comm == name && pgrp == group && state != 'Z') {
+      return true;
+    }
+  }
+  return false;
+}
+
+// On the real toolchain, killed alone while gcc's cc1 compiles: neither cc1 nor gcc's
+// temporary files outlive the tool, and the folder is as it was.
+TEST(KilledAlone, RealCompileLeavesNeitherCc1NorItsTemporaries) {
+  ASSERT_TRUE(adoptorphans());
+  tempfolder project("quorvelgba-killedcc1"), logs("quorvelgba-killedcc1-logs"),
+      temporaries("quorvelgba-killedcc1-tmp");
+  writefile(project / "main.c", slowsource());
+  command run = toolcommand(project.path(), REAL_DRIVE_C);
+  setvariable(run.env, "TMPDIR=" + temporaries.path().string());
+  fs::path logfolder = logs.path();
+  run.prepare = [logfolder] {
+    setpgid(0, 0);
+    streamsto(logfolder / "out", logfolder / "err");
+  };
+  running tool = launch(run);
+  ASSERT_GT(tool.pid, 0);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool compiling = false;
+  while (!compiling && std::chrono::steady_clock::now() < deadline) {
+    compiling = runsingroup("cc1", tool.pid);
+    if (!compiling) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(compiling) << readfile(logs / "err");
+  kill(tool.pid, SIGKILL);
+  EXPECT_EQ(-SIGKILL, waitexit(tool, std::chrono::seconds(30)));
+  expectallended("cc1 outlived the tool");
+  EXPECT_EQ(std::vector<std::string>{}, names(temporaries.path()));
+  EXPECT_EQ(std::vector<std::string>{"main.c"}, names(project.path()));
+}
 
 // Job control on a terminal, with the tool as a shell's foreground job.
 class JobControl : public testing::Test {
