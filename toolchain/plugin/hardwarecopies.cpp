@@ -1,13 +1,13 @@
 // QuorvelGBA toolchain - GCC plugin for GBA sources: copies and fills of hardware memory.
 //
-// Save RAM (0x0E000000-0x0E00FFFF) sits on an 8-bit bus and takes only byte accesses;
+// Save RAM (and its mirrors) sits on an 8-bit bus and takes only byte accesses;
 // palette RAM, VRAM and OAM take halfwords and words, and turn a byte store into garbage
 // (VRAM and palette RAM write the byte to both halves of its halfword, OAM ignores it).
 // The C library's memcpy, memmove and memset know this. GCC does not: it expands a copy of
 // a known size inline, with word moves (ldm/stm) or byte moves as alignment allows, turns
 // a copy of a few bytes into a load and a store of that width, and copies structs the same
 // way. So wherever the compiler knows that a copy's or a fill's source or destination is
-// such memory (as hardware.cc works it out), the copy is either left to GCC where GCC's
+// such memory (as hardware.cpp works it out), the copy is either left to GCC where GCC's
 // own expansion already uses the widths that memory takes, or made a call of the library's
 // routine:
 // - to or from save RAM: always a call;
@@ -24,7 +24,7 @@
 // The pass runs three times: before GCC lowers the function and folds calls of a known
 // small size into loads and stores, for the save RAM calls whose memory is plainly
 // hardware (a constant address, a file-scope pointer set to one); after early inlining,
-// with hardware.cc's data flow, for the save RAM calls whose pointers come from such an
+// with hardware.cpp's data flow, for the save RAM calls whose pointers come from such an
 // address (also through the arguments of an inlined helper), before constant propagation
 // folds them; and after GCC's last optimisation, for everything: by then the sizes and
 // alignments GCC will expand with are known, and so are the copies that inlining, constant
@@ -49,6 +49,7 @@
 #include "tree-into-ssa.h"
 #include "tree-cfg.h"
 
+#include "gbamemory.h"
 #include "gbaplugin.h"
 
 // From GCC's builtins.h, which needs the headers of libmpc besides.
@@ -80,18 +81,20 @@ tree routinedecl(const routine& r) {
 enum memory { other, display, save };
 
 memory kindof(unsigned HOST_WIDE_INT address) {
-  address &= 0xFFFFFFFFu;
-  if (address >= 0x05000000 && address < 0x08000000) {
-    return display;
+  switch (gbamemory::classify(address)) {
+    case gbamemory::kind::palette:
+    case gbamemory::kind::vram:
+    case gbamemory::kind::oam:
+      return display;
+    case gbamemory::kind::save:
+      return save;
+    default:
+      return other;
   }
-  if (address >= 0x0E000000 && address < 0x0E010000) {
-    return save;
-  }
-  return other;
 }
 
 // Which hardware memory the pointer value `value` reaches, given that it reaches some:
-// the addresses it is computed from are followed back as hardware.cc follows them. Save
+// the addresses it is computed from are followed back as hardware.cpp follows them. Save
 // RAM when any of them is save RAM, or when none is found (a call is right for either);
 // else palette RAM, VRAM or OAM when any is; else the I/O registers, left alone (other).
 memory pointerkind(tree value) {
@@ -204,7 +207,7 @@ bool foldedcopy(tree ref) {
          TYPE_REF_CAN_ALIAS_ALL(TREE_TYPE(TREE_OPERAND(ref, 1)));
 }
 
-// hardware.cc's data flow for one function, worked out when a copy first asks: most
+// hardware.cpp's data flow for one function, worked out when a copy first asks: most
 // functions have none.
 class lazypointers {
 public:

@@ -3,7 +3,7 @@
 // Most GBA programs found on the web that fail to build here fail on a header the folder
 // does not hold: one kept in the parent folder or an include/ folder beside it, or one of a
 // GBA library. When an #include names a header that no search finds (after the Windows-style
-// lookup of includes.cc), the compile fails with GCC's fatal error, and this part adds one
+// lookup of includes.cpp), the compile fails with GCC's fatal error, and this part adds one
 // plain line after it:
 //   "tonc.h is in ../include: copy it beside main.c"    when it is near the including file;
 //   "tonc.h belongs to a library this toolchain does not have"   for a well-known GBA

@@ -1,15 +1,9 @@
-// QuorvelGBA toolchain - GCC plugin for GBA sources: entry point and options.
+// QuorvelGBA toolchain - GCC plugin for GBA sources: entry point, the table of its parts,
+// and its options.
 //
 // bin/gcc loads this plugin into every compile. It checks that it was built against the
-// compiler that loads it, reads its options, then registers its parts: hardware accesses
-// (hardware.cc), delay and wait loops (delays.cc), data in code sections (sections.cc),
-// Windows-style quoted includes (includes.cc), a hint after a missing header's error
-// (includehints.cc), the integer formatter for printf and scanf calls that need no more
-// (printf.cc) and copies of hardware memory kept as library calls (hardwarecopies.cc).
-//
-// Options, each given as -fplugin-arg-gbaplugin-OPTION:
-//   disable=PART  the part does nothing in this compile (see `partnames`)
-//   verbose       every change the plugin makes is told in a note at its source line
+// compiler that loads it, reads its options, then registers the parts that are on. What
+// each part does is told in the manual page (doc/quorvelgba.1.scd, THE COMPILER PLUGIN).
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -29,11 +23,40 @@ int plugin_is_GPL_compatible;
 
 namespace {
 
-// The name of each part in disable=PART, in the order of `part`.
-const char* const partnames[] = {"volatile", "loops", "sections", "includes",
-                                 "printf",   "hints", "copies"};
-const size_t partcount = sizeof partnames / sizeof partnames[0];
-static_assert(partcount == static_cast<size_t>(part::copies) + 1, "a name for every part");
+// One part of the plugin: its name in disable=PART, what it does (for the option help),
+// and how it is registered.
+struct partinfo {
+  part which;
+  const char* name;
+  const char* description;
+  void (*registerpart)(const char* pluginname);
+};
+
+// In the order of `part`, which is also the order of registration: the missing header's
+// hint comes after the Windows-style lookup, which it asks first.
+constexpr partinfo parts[] = {
+    {part::hardware, "volatile",
+     "hardware accesses are volatile, an I/O register store is a memory barrier",
+     registerhardwarepass},
+    {part::loops, "loops", "delay loops keep their iterations, wait loops re-read memory",
+     registerdelayloops},
+    {part::sections, "sections", "variables may share the code sections .iwram and .ewram",
+     registersections},
+    {part::includes, "includes", "quoted includes are found as on Windows", registerincludes},
+    {part::formats, "printf", "printf and scanf calls that need no floating point use the "
+     "integer formatter", registerprintf},
+    {part::hints, "hints", "a missing header's error says where the header is",
+     registerincludehints},
+    {part::copies, "copies", "copies and fills of hardware memory use the widths it takes",
+     registerhardwarecopies},
+};
+const size_t partcount = sizeof parts / sizeof parts[0];
+static_assert(partcount == static_cast<size_t>(part::copies) + 1, "a row for every part");
+
+constexpr bool inorder(size_t i = 0) {
+  return i == partcount || (static_cast<size_t>(parts[i].which) == i && inorder(i + 1));
+}
+static_assert(inorder(), "the rows in the order of `part`");
 
 bool disabled[partcount];
 bool verbosenotes;
@@ -43,7 +66,7 @@ std::string partlist() {
   std::string list;
   for (size_t i = 0; i < partcount; ++i) {
     list += i == 0 ? "" : i + 1 == partcount ? " and " : ", ";
-    list += partnames[i];
+    list += parts[i].name;
   }
   return list;
 }
@@ -57,7 +80,7 @@ bool readoption(const char* name, const plugin_argument& arg) {
   }
   if (strcmp(arg.key, "disable") == 0 && arg.value) {
     for (size_t i = 0; i < partcount; ++i) {
-      if (strcmp(arg.value, partnames[i]) == 0) {
+      if (strcmp(arg.value, parts[i].name) == 0) {
         disabled[i] = true;
         return true;
       }
@@ -74,6 +97,18 @@ bool readoption(const char* name, const plugin_argument& arg) {
         "(PART one of %s) and %<-fplugin-arg-%s-verbose%>",
         given.c_str(), name, partlist().c_str(), name);
   return false;
+}
+
+// What `gcc --help -fplugin=...` shows of the plugin: its options and its parts.
+std::string help(const char* name) {
+  std::string text = std::string("-fplugin-arg-") + name + "-disable=PART  turn the part PART "
+                     "off; the parts are:\n";
+  for (const partinfo& p : parts) {
+    text += std::string("  ") + p.name + std::string(10 - strlen(p.name), ' ') + p.description +
+            "\n";
+  }
+  text += std::string("-fplugin-arg-") + name + "-verbose  a note at the line of every change";
+  return text;
 }
 
 }  // namespace
@@ -125,29 +160,13 @@ int plugin_init(plugin_name_args* info, plugin_gcc_version* version) {
   if (!understood) {
     return 0;
   }
-  static plugin_info about = {"1", "GBA hardware semantics for old GBA sources"};
+  static std::string helptext = help(info->base_name);
+  static plugin_info about = {"1", helptext.c_str()};
   register_callback(info->base_name, PLUGIN_INFO, nullptr, &about);
-  if (enabled(part::hardware)) {
-    registerhardwarepass(info->base_name);
-  }
-  if (enabled(part::loops)) {
-    registerdelayloops(info->base_name);
-  }
-  if (enabled(part::sections)) {
-    registersections(info->base_name);
-  }
-  if (enabled(part::includes)) {
-    registerincludes(info->base_name);
-  }
-  // After the Windows-style lookup, which it asks first.
-  if (enabled(part::hints)) {
-    registerincludehints(info->base_name);
-  }
-  if (enabled(part::formats)) {
-    registerprintf(info->base_name);
-  }
-  if (enabled(part::copies)) {
-    registerhardwarecopies(info->base_name);
+  for (const partinfo& p : parts) {
+    if (enabled(p.which)) {
+      p.registerpart(info->base_name);
+    }
   }
   return 0;
 }

@@ -4,7 +4,7 @@
 // (*(u16*)0x4000006) and start DMA from memory they have just written. A modern GCC
 // optimises both away. This pass gives them back the meaning their authors saw:
 // - every load and store whose address is known to lie in I/O registers, palette RAM, VRAM,
-//   OAM (0x04000000-0x07FFFFFF) or cartridge save RAM (0x0E000000-0x0E00FFFF) becomes
+//   OAM or cartridge save RAM (with its mirrors, as gbamemory.h maps them) becomes
 //   volatile. The address is followed through casts, pointer arithmetic, SSA copies and
 //   PHIs, and through loads of file-scope pointers whose initialiser is such an address;
 // - a store to an I/O register gets a compiler memory barrier before and after it, so DMA,
@@ -29,6 +29,7 @@
 #include "ssa-iterators.h"
 #include "sbitmap.h"
 
+#include "gbamemory.h"
 #include "gbaplugin.h"
 
 namespace {
@@ -38,26 +39,27 @@ namespace {
 enum region {
   // Not worked out yet: a loop's PHI whose other values are still being followed.
   undecided,
-  // The I/O registers, 0x04000000-0x04FFFFFF: accesses are volatile, and a store is a
-  // memory barrier.
+  // The I/O registers: accesses are volatile, and a store is a memory barrier.
   ioregisters,
-  // Palette RAM, VRAM and OAM (0x05000000-0x07FFFFFF), or the cartridge's save RAM
-  // (0x0E000000-0x0E00FFFF), or one of these and an I/O register: accesses are volatile.
+  // Palette RAM, VRAM, OAM or the cartridge's save RAM (mirrors included, as gbamemory.h
+  // has them), or one of these and an I/O register: accesses are volatile.
   displayorsave,
   // Memory like any other, or not known: left alone.
   plain,
 };
 
 region classify(unsigned HOST_WIDE_INT address) {
-  address &= 0xFFFFFFFFu;
-  if (address >= 0x04000000 && address < 0x05000000) {
-    return ioregisters;
+  switch (gbamemory::classify(address)) {
+    case gbamemory::kind::io:
+      return ioregisters;
+    case gbamemory::kind::palette:
+    case gbamemory::kind::vram:
+    case gbamemory::kind::oam:
+    case gbamemory::kind::save:
+      return displayorsave;
+    default:
+      return plain;
   }
-  if ((address >= 0x05000000 && address < 0x08000000) ||
-      (address >= 0x0E000000 && address < 0x0E010000)) {
-    return displayorsave;
-  }
-  return plain;
 }
 
 region meet(region a, region b) {

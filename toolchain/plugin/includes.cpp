@@ -10,11 +10,8 @@
 // is used under its real path, so messages and nested includes name the real file.
 // The preprocessor hooks and file tests that the missing header's hint uses too are here,
 // declared in includes.h.
-#include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,6 +20,7 @@
 #include "opts.h"
 #include "toplev.h"
 
+#include "casenames.h"
 #include "gbaplugin.h"
 #include "includes.h"
 
@@ -79,19 +77,7 @@ void resolve(const std::string& folder, const std::vector<std::string>& parts, s
     resolve(exact, parts, i + 1, found);
     return;
   }
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) {
-    return;
-  }
-  std::vector<std::string> names;
-  while (dirent* entry = readdir(dir)) {
-    if (strcasecmp(entry->d_name, part.c_str()) == 0) {
-      names.push_back(entry->d_name);
-    }
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) {
+  for (const std::string& name : casevariants(folder, part)) {
     std::string path = join(folder, name);
     if (isa(path, last)) {
       resolve(path, parts, i + 1, found);
