@@ -283,6 +283,13 @@ std::vector<hostilecase> hostilecases() {
       {"nosourcekeepslinkedrealrom", {{"sub/rom.bin", oldimage}}, {},
        {{"main.gba", "sub/rom.bin"}}, {}, start::direct, 1, credit, true,
        {"'main.elf': No such file"}, {}, {}, parent::plain, {}, true},
+      // What drive C's programs had half-written when a run was killed outright goes once
+      // the folder is held again; names that only resemble it stay.
+      {"killedrunleftovers",
+       plus(romfolder, {{".main.elf.Ab12Cd", "half an elf"}, {".main.map.x1Y2z3", "half a map"},
+                        {".main.c.Ab12Cd", "not ours"}, {".game.gba.Ab12Cd", "not ours"}}),
+       {}, {}, {}, start::direct, 1, credit, true, {"gcc: main.c: No such file or directory"},
+       {".main.elf.Ab12Cd", ".main.map.x1Y2z3"}, {}},
       // MAIN.C and Main.c: no build can follow, so nothing is deleted before the compiler
       // refuses to choose, ROMs and saves and an earlier main.gba included.
       {"twosourcevariants",
