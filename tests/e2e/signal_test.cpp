@@ -383,6 +383,41 @@ TEST_F(JobControl, PromptSetsItsModeAgainWhenContinued) {
   EXPECT_TRUE(screenholds(job, linking, 10)) << job.screen();
 }
 
+// Ctrl-Z at a key prompt stops the job, as the terminal says it does, and takes no key:
+// continued (fg, once the shell has put its line mode back), the same prompt waits on in
+// single-key mode, and only the next key goes on with the run.
+TEST_F(JobControl, CtrlZAtPromptStopsAndFgContinuesThePrompt) {
+  terminaljob job(toolcommand(project.path(), FAKE_DRIVE_C));
+  ASSERT_GT(job.job(), 0);
+  ASSERT_TRUE(screenholds(job, prompt)) << job.screen();
+  ASSERT_TRUE(job.readuntil([&] { return job.singlekey(); }, std::chrono::seconds(5)));
+  job.type("\x1a");
+  EXPECT_TRUE(job.readuntil([&] { return processstate(job.job()) == 'T'; },
+                            std::chrono::seconds(5)))
+      << "state " << processstate(job.job()) << ":\n" << job.screen();
+  job.linemode();
+  kill(-job.job(), SIGCONT);
+  EXPECT_TRUE(job.readuntil([&] { return job.singlekey(); }, std::chrono::seconds(5)))
+      << "the prompt is left in line mode";
+  EXPECT_FALSE(screenholds(job, linking, 1)) << "Ctrl-Z was taken for the key:\n"
+                                            << job.screen();
+  job.type("k");
+  EXPECT_TRUE(screenholds(job, linking, 10)) << job.screen();
+}
+
+// Ctrl-\ at a key prompt quits, as the terminal says it does: the tool ends by SIGQUIT,
+// with the terminal given back in line mode.
+TEST_F(JobControl, CtrlBackslashAtPromptQuits) {
+  terminaljob job(toolcommand(project.path(), FAKE_DRIVE_C));
+  ASSERT_GT(job.job(), 0);
+  ASSERT_TRUE(screenholds(job, prompt)) << job.screen();
+  ASSERT_TRUE(job.readuntil([&] { return job.singlekey(); }, std::chrono::seconds(5)));
+  job.type("\x1c");
+  EXPECT_EQ(-SIGQUIT, job.wait(std::chrono::seconds(10))) << job.screen();
+  EXPECT_FALSE(job.singlekey());
+  EXPECT_EQ(std::string::npos, job.screen().find(linking)) << job.screen();
+}
+
 class AtPrompt : public testing::TestWithParam<int> {};
 
 // At a key prompt the terminal is in single-key mode without echo and drawn in the prompt's
