@@ -295,6 +295,33 @@ class JobControl : public testing::Test {
     return job.readuntil([&] { return job.screen().find(text) != std::string::npos; },
                          std::chrono::seconds(seconds));
   }
+  // Stops the job by `stop` at the first key prompt of a run without main.c, puts the
+  // terminal into line mode as a shell does, and continues the job as fg does: the prompt
+  // is in single-key mode again, the run waits there, and one key takes it on.
+  void stopandcontinueatprompt(const std::function<void(terminaljob&)>& stop) {
+    terminaljob job(toolcommand(project.path(), FAKE_DRIVE_C));
+    ASSERT_NO_FATAL_FAILURE(atprompt(job));
+    stop(job);
+    ASSERT_TRUE(job.readuntil([&] { return processstate(job.job()) == 'T'; },
+                              std::chrono::seconds(5)))
+        << "state " << processstate(job.job()) << ":\n" << job.screen();
+    job.linemode();
+    ASSERT_FALSE(job.singlekey());
+    kill(-job.job(), SIGCONT);
+    EXPECT_TRUE(job.readuntil([&] { return job.singlekey(); }, std::chrono::seconds(5)))
+        << "the prompt is left in line mode";
+    EXPECT_FALSE(screenholds(job, linking, 1)) << "the stop was taken for the key:\n"
+                                              << job.screen();
+    job.type("k");
+    EXPECT_TRUE(screenholds(job, linking, 10)) << job.screen();
+  }
+
+  // Once the first key prompt of a run without main.c shows, in single-key mode.
+  void atprompt(terminaljob& job) {
+    ASSERT_GT(job.job(), 0);
+    ASSERT_TRUE(screenholds(job, prompt)) << job.screen();
+    ASSERT_TRUE(job.readuntil([&] { return job.singlekey(); }, std::chrono::seconds(5)));
+  }
 };
 
 // Under `stty tostop` the compiler, in the foreground with the tool, writes its warning
@@ -364,54 +391,23 @@ TEST_F(JobControl, CtrlCDuringAStageEndsTheRun) {
   EXPECT_FALSE(fs::exists(project / "late.txt"));
 }
 
-// Stopped at a key prompt and continued after the shell has put the terminal back into
-// line mode, the prompt sets its single-key mode again and still takes one key.
+// Stopped at a key prompt and continued (fg) after the shell has put the terminal back into
+// line mode, the prompt sets its single-key mode again, still waits, and takes one key.
 TEST_F(JobControl, PromptSetsItsModeAgainWhenContinued) {
-  terminaljob job(toolcommand(project.path(), FAKE_DRIVE_C));
-  ASSERT_GT(job.job(), 0);
-  ASSERT_TRUE(screenholds(job, prompt)) << job.screen();
-  ASSERT_TRUE(job.readuntil([&] { return job.singlekey(); }, std::chrono::seconds(5)));
-  kill(-job.job(), SIGSTOP);
-  ASSERT_TRUE(job.readuntil([&] { return processstate(job.job()) == 'T'; },
-                            std::chrono::seconds(5)));
-  job.linemode();
-  ASSERT_FALSE(job.singlekey());
-  kill(-job.job(), SIGCONT);
-  EXPECT_TRUE(job.readuntil([&] { return job.singlekey(); }, std::chrono::seconds(5)))
-      << "the prompt is left in line mode";
-  job.type("k");
-  EXPECT_TRUE(screenholds(job, linking, 10)) << job.screen();
+  stopandcontinueatprompt([](terminaljob& job) { kill(-job.job(), SIGSTOP); });
 }
 
-// Ctrl-Z at a key prompt stops the job, as the terminal says it does, and takes no key:
-// continued (fg, once the shell has put its line mode back), the same prompt waits on in
-// single-key mode, and only the next key goes on with the run.
+// Ctrl-Z at a key prompt stops the job, as the terminal says it does, and is no key: the
+// same prompt waits on once the job is continued.
 TEST_F(JobControl, CtrlZAtPromptStopsAndFgContinuesThePrompt) {
-  terminaljob job(toolcommand(project.path(), FAKE_DRIVE_C));
-  ASSERT_GT(job.job(), 0);
-  ASSERT_TRUE(screenholds(job, prompt)) << job.screen();
-  ASSERT_TRUE(job.readuntil([&] { return job.singlekey(); }, std::chrono::seconds(5)));
-  job.type("\x1a");
-  EXPECT_TRUE(job.readuntil([&] { return processstate(job.job()) == 'T'; },
-                            std::chrono::seconds(5)))
-      << "state " << processstate(job.job()) << ":\n" << job.screen();
-  job.linemode();
-  kill(-job.job(), SIGCONT);
-  EXPECT_TRUE(job.readuntil([&] { return job.singlekey(); }, std::chrono::seconds(5)))
-      << "the prompt is left in line mode";
-  EXPECT_FALSE(screenholds(job, linking, 1)) << "Ctrl-Z was taken for the key:\n"
-                                            << job.screen();
-  job.type("k");
-  EXPECT_TRUE(screenholds(job, linking, 10)) << job.screen();
+  stopandcontinueatprompt([](terminaljob& job) { job.type("\x1a"); });
 }
 
 // Ctrl-\ at a key prompt quits, as the terminal says it does: the tool ends by SIGQUIT,
 // with the terminal given back in line mode.
 TEST_F(JobControl, CtrlBackslashAtPromptQuits) {
   terminaljob job(toolcommand(project.path(), FAKE_DRIVE_C));
-  ASSERT_GT(job.job(), 0);
-  ASSERT_TRUE(screenholds(job, prompt)) << job.screen();
-  ASSERT_TRUE(job.readuntil([&] { return job.singlekey(); }, std::chrono::seconds(5)));
+  ASSERT_NO_FATAL_FAILURE(atprompt(job));
   job.type("\x1c");
   EXPECT_EQ(-SIGQUIT, job.wait(std::chrono::seconds(10))) << job.screen();
   EXPECT_FALSE(job.singlekey());
