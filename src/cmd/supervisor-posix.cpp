@@ -44,8 +44,7 @@ constexpr int gracepauses = 100;
     if (!ended) pause10ms();
   }
   if (!ended) kill(command, SIGKILL);
-  const std::string children =
-      "/proc/self/task/" + std::to_string(getpid()) + "/children";
+  const std::string children = "/proc/self/task/" + std::to_string(getpid()) + "/children";
   for (;;) {
     bool listed = false;
     if (std::FILE* list = std::fopen(children.c_str(), "r")) {

@@ -54,9 +54,7 @@ bool probeopens(const char* name) {
   return true;
 }
 
-bool soleprobeopens(const char* name) {
-  return windowsnames(name).size() <= 1 && probeopens(name);
-}
+bool soleprobeopens(const char* name) { return windowsnames(name).size() <= 1 && probeopens(name); }
 
 bool probeexists(const char* name) { return !windowsnames(name).empty(); }
 

@@ -23,9 +23,10 @@ TEST(LockFolder, RemovesOnlyTheToolchainsTemporaries) {
   const std::set<std::string> temporaries = {".main.o.a1B2c3", ".main.elf.XYZ789",
                                              ".main.gba.000000", ".main.map.zzzzzz"};
   const std::set<std::string> kept = {
-      "main.c", "main.o", "main.elf.a1B2c3", ".main.c.a1B2c3", ".game.gba.a1B2c3",
-      ".main.elf.a1B2c", ".main.elf.a1B2c34", ".main.elf.a1-2c3", ".MAIN.ELF.a1B2c3",
-      ".main.elfxa1B2c3", "..main.o.a1B2c3", ".main.o.a1B2c3.bak", ".notes.txt.Ab12Cd"};
+      "main.c",           "main.o",           "main.elf.a1B2c3",   ".main.c.a1B2c3",
+      ".game.gba.a1B2c3", ".main.elf.a1B2c",  ".main.elf.a1B2c34", ".main.elf.a1-2c3",
+      ".MAIN.ELF.a1B2c3", ".main.elfxa1B2c3", "..main.o.a1B2c3",   ".main.o.a1B2c3.bak",
+      ".notes.txt.Ab12Cd"};
   for (const std::set<std::string>* names : {&temporaries, &kept}) {
     for (const std::string& name : *names) writefile(name, "x");
   }
