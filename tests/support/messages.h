@@ -53,6 +53,9 @@ inline const std::string elferrors = "There are problems with main.elf. Please f
 
 /// The header fix-up command.
 inline const std::string fixup = "C:\\devkitadv\\tools\\gbafix main.gba";
+/// What is written in its place where no main.c was there to build but a main.gba is.
+inline const std::string fixupskipped =
+    "Nothing was built from main.c, so gbafix did not run: main.gba is left as it is.";
 
 /// cmd's key prompt, as pause writes it before the key.
 inline const std::string prompt = "Press any key to continue . . . ";
