@@ -35,7 +35,24 @@ constexpr int gracepauses = 100;
 // first, then killed; as the subreaper, the supervisor receives each orphan of the tree
 // when its parent dies, and lists its children in /proc to kill them. Without that list
 // the orphans are only waited for.
+// Sends `sig` to every descendant of `pid` that /proc lists, deepest first.
+void signaldescendants(pid_t pid, int sig) {
+  const std::string id = std::to_string(pid);
+  std::FILE* list = std::fopen(("/proc/" + id + "/task/" + id + "/children").c_str(), "r");
+  if (!list) return;
+  long child;
+  while (std::fscanf(list, "%ld", &child) == 1) {
+    signaldescendants(static_cast<pid_t>(child), sig);
+    kill(static_cast<pid_t>(child), sig);
+  }
+  std::fclose(list);
+}
+
 [[noreturn]] void endtree(pid_t command) {
+  // The command's own children (gcc's cc1, as) are stopped first: gcc deletes the
+  // temporary files it named when it is terminated, and a cc1 still running could make
+  // its output file after that.
+  signaldescendants(command, SIGSTOP);
   kill(command, SIGTERM);
   kill(command, SIGCONT);
   bool ended = false;
