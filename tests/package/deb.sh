@@ -134,7 +134,8 @@ for file in $(find "$root" -type f); do
   [ "$(machine "$file")" = "$host" ] || continue
   name=${file#"$root"}
   checked="$checked $name"
-  readelf -d "$file" 2> /dev/null | grep -Eq 'BIND_NOW|FLAGS_1.* NOW' || fail "$name is not linked with -z now"
+  readelf -d "$file" 2> /dev/null | grep -Eq 'BIND_NOW|FLAGS_1.* NOW' ||
+    fail "$name is not linked with -z now"
   ! readelf -SW "$file" | grep -q ' \.comment ' || fail "$name keeps its .comment section"
   [ "${name##*/}" != gbaplugin.so ] || continue
   id=$(readelf -n "$file" | sed -n 's/^ *Build ID: //p')
