@@ -84,7 +84,7 @@ for entry in \
     "usr/share/doc/quorvelgba/copyright -rw-r--r--" \
     "usr/share/doc/quorvelgba/changelog.gz -rw-r--r--" \
     "usr/share/doc/quorvelgba/README.Debian -rw-r--r--" \
-    "usr/share/doc/quorvelgba/examples/hello/main.c -rw-r--r--"; do
+    "usr/share/doc/quorvelgba/examples/main.c -rw-r--r--"; do
   set -- $entry
   got=$(mode "$1")
   [ "$got" = "$2" ] || fail "$1: ${got:-missing}, expected $2"
@@ -96,8 +96,11 @@ while read -r perms owner size date time path more; do
   case $path in
     ./ | ./usr/ | ./usr/bin/ | ./usr/lib/ | ./usr/share/ | ./usr/share/doc/ | ./usr/share/man/ | \
     ./usr/share/man/man1/ | ./usr/share/lintian/ | ./usr/share/lintian/overrides/) ;;
-    ./usr/bin/quorvelgba | ./usr/lib/quorvelgba/* | ./usr/share/doc/quorvelgba/* | \
-    ./usr/share/man/man1/quorvelgba.1.gz | ./usr/share/lintian/overrides/quorvelgba) ;;
+    ./usr/bin/quorvelgba | ./usr/lib/quorvelgba/* | ./usr/share/doc/quorvelgba/ | \
+    ./usr/share/doc/quorvelgba/examples/ | ./usr/share/doc/quorvelgba/examples/main.c | \
+    ./usr/share/doc/quorvelgba/README.Debian | ./usr/share/doc/quorvelgba/changelog.gz | \
+    ./usr/share/doc/quorvelgba/copyright | ./usr/share/man/man1/quorvelgba.1.gz | \
+    ./usr/share/lintian/overrides/quorvelgba) ;;
     *) stray="$stray $path" ;;
   esac
 done < "$WORK/contents"
@@ -138,7 +141,7 @@ for file in $(find "$root" -type f); do
     fail "$name is not linked with -z now"
   ! readelf -SW "$file" | grep -q ' \.comment ' || fail "$name keeps its .comment section"
   [ "${name##*/}" != gbaplugin.so ] || continue
-  id=$(readelf -n "$file" | sed -n 's/^ *Build ID: //p')
+  id=$(readelf -n "$file" 2> /dev/null | sed -n 's/^ *Build ID: //p')
   debug=$dbg/usr/lib/debug/.build-id/$(echo "$id" | cut -c1-2)/$(echo "$id" | cut -c3-).debug
   if [ -z "$id" ]; then
     fail "$name has no build ID"
