@@ -120,6 +120,21 @@ for said in /usr/lib/quorvelgba/c QUORVELGBA_DRIVE_C "man quorvelgba" main.map m
   grep -qF -- "$said" "$readme" || fail "README.Debian does not say: $said"
 done
 ! grep -qE 'run\.sh|\.png' "$readme" || fail "README.Debian names the source tree's files"
+# The copyright file's licence is LICENSE's, in Debian's form: after the copyright line,
+# each line indented by one space and each empty line a lone dot.
+sed -n '/^Copyright (c) /,$p' "$SRC/LICENSE" | sed '1d' | sed '/./,$!d' |
+  sed 's/^$/./; s/^/ /' > "$WORK/licence.expected"
+awk 'prev == "" && $0 == "License: Expat" { on = 1; next }
+     on && /^ / { print; next }
+     on { exit }
+     { prev = $0 }' "$root/usr/share/doc/quorvelgba/copyright" > "$WORK/licence.packaged"
+if [ ! -s "$WORK/licence.expected" ] ||
+   ! diff "$WORK/licence.expected" "$WORK/licence.packaged" > "$WORK/licence.diff"; then
+  fail "the copyright file's Expat licence is not LICENSE's: $(head -5 "$WORK/licence.diff")"
+fi
+holder=$(sed -n 's/^Copyright (c) //p' "$SRC/LICENSE")
+grep -qx "Copyright: $holder" "$root/usr/share/doc/quorvelgba/copyright" ||
+  fail "the copyright file does not name LICENSE's holders: $holder"
 if grep -rlF "$tree" "$root" > "$WORK/buildpaths"; then
   fail "files that name the build tree $tree: $(cat "$WORK/buildpaths")"
 fi
@@ -145,7 +160,7 @@ for file in $(find "$root" -type f); do
   debug=$dbg/usr/lib/debug/.build-id/$(echo "$id" | cut -c1-2)/$(echo "$id" | cut -c3-).debug
   if [ -z "$id" ]; then
     fail "$name has no build ID"
-  elif [ ! -f "$debug" ] || ! readelf -SW "$debug" | grep -q ' \.debug_info '; then
+  elif [ ! -f "$debug" ] || ! readelf -SW "$debug" 2> /dev/null | grep -q ' \.debug_info '; then
     fail "the -dbgsym package has no debug information for $name (build ID $id)"
   fi
 done
