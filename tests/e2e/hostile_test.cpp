@@ -220,7 +220,8 @@ std::vector<hostilecase> hostilecases() {
        start::direct, 1, "", false, {tooltext::notoolchain("{root}/drive/devkitadv")}, {}, {},
        parent::plain, {{"devkitadv/bin/objcopy", "#!/bin/sh\nexit 0\n"}}},
       {"copiedaway", plus(romfolder, {{"main.c", goodsource}}), {}, {}, {}, start::copied, 1,
-       "", false, {tooltext::notoolchain("{root}/copy/lib/quorvelgba/c/devkitadv")}, {}, {}},
+       "", false, {tooltext::notoolchainbeside("{root}/copy/lib/quorvelgba/c/devkitadv")}, {},
+       {}},
       // A good build stays good, whatever its parent leaves it with: its status is the
       // build's, and the image is made and fixed.
       {"sigchldignored", {{"main.c", goodsource}, {"old.gba", "old"}}, {}, {}, {},

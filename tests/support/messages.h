@@ -94,6 +94,12 @@ inline std::string notoolchain(const std::string& devkit,
   return "QuorvelGBA: the toolchain is missing: no " + compiler + " in " + devkit + "\n";
 }
 
+/// The same where drive C was looked for beside the program: it names the setting too.
+inline std::string notoolchainbeside(const std::string& devkit) {
+  return "QuorvelGBA: the toolchain is missing: no bin/gcc in " + devkit +
+         "; QUORVELGBA_DRIVE_C names another drive C by its full path\n";
+}
+
 /// The complaint about a QUORVELGBA_DRIVE_C that is not an absolute path.
 inline std::string relativedrivec(const std::string& setting) {
   return "QuorvelGBA: QUORVELGBA_DRIVE_C must name its folder from /, not '" + setting +
