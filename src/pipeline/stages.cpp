@@ -60,9 +60,11 @@ constexpr int bannergap = 4;
 constexpr unsigned int stagewait = 3000;
 
 constexpr const char* fixup = "C:\\devkitadv\\tools\\gbafix main.gba";
-
-// What the fix-up made, and so what --run starts the emulator on.
-constexpr const char* rom = "main.gba";
+// The image the fix-up rewrites, which --run starts the emulator on, and what is said
+// instead of the fix-up where no build made it.
+constexpr const char* fixed = "main.gba";
+constexpr const char* fixupskipped =
+    "Nothing was built from main.c, so gbafix did not run: main.gba is left as it is.";
 
 // The warning about case variants of main.c beside it, after the names of one or of more.
 constexpr const char* onevariant = " is here too: Windows would take the two for one file";
@@ -92,7 +94,7 @@ bool runstage(const buildstage& stage, const runoptions& options) {
 // sets its own colour again).
 void warncasevariants() {
   std::vector<std::string> others = casevariants(codeerrorcheck.probe);
-  if (others.empty() || !probeopens(codeerrorcheck.probe)) return;
+  if (others.empty()) return;
   // Names that differ from main.c only in case hold nothing that needs escaping.
   std::string names = others.front();
   for (std::size_t i = 1; i < others.size(); ++i) {
@@ -105,9 +107,11 @@ void warncasevariants() {
 }  // namespace
 
 int runbuild(const runoptions& options) {
-  // Without a source no build can follow, and the folder may well be one of ROMs and
-  // saves: nothing of them is deleted for nothing. The run itself goes on as always.
-  if (probeopens(codeerrorcheck.probe)) {
+  // Whether a build can follow is settled before anything is deleted: it needs the one
+  // main.c that Windows would open. Without it the folder may well be one of ROMs and
+  // saves, and nothing of them is deleted for nothing. The run itself goes on as always.
+  const bool buildable = soleprobeopens(codeerrorcheck.probe);
+  if (buildable) {
     for (const char* command : cleanup) runcommand(command);
   } else {
     // Only the inputs of the later stages go: a main.o or main.elf left from an earlier
@@ -122,15 +126,21 @@ int runbuild(const runoptions& options) {
   setcolor(bannercolor);
   for (const char* line : banner) writeline(line);
   for (int i = 0; i < bannergap; ++i) writeempty();
-  warncasevariants();
+  if (buildable) warncasevariants();
 
   bool ok = true;
   for (const buildstage& stage : stages) ok = runstage(stage, options) && ok;
-  // No colour of its own: the fix-up prints in whatever the last stage left.
-  ok = runcommand(fixup) == 0 && ok;
+  // No colour of its own: the fix-up prints in whatever the last stage left. A main.gba
+  // that no build of this run can have made is an earlier one, kept as it is.
+  if (buildable || !probeexists(fixed)) {
+    ok = runcommand(fixup) == 0 && ok;
+  } else {
+    writeline(fixupskipped);
+    ok = false;
+  }
   // Before the closing prompt, so that the emulator's window is up while it waits, and a
   // line saying there is none is read before the clear.
-  if (options.run && ok) ok = startemulator(rom);
+  if (options.run && ok) ok = startemulator(fixed);
 
   if (options.quick) {
     // Back to the shell or editor at once, in its own colours rather than the last stage's.
