@@ -33,12 +33,12 @@
 	swi 0x00
 	.size SoftReset, . - SoftReset
 
-/* SoftResetTo(flag): writes the flag at 0x03007FFA first. */
-	function SoftResetTo
+/* gbalibs_SoftResetFlag(flag), libgba's SoftReset: writes the flag at 0x03007FFA first. */
+	function gbalibs_SoftResetFlag
 	ldr r1, =0x03007FFA
 	strb r0, [r1]
 	swi 0x00
-	.size SoftResetTo, . - SoftResetTo
+	.size gbalibs_SoftResetFlag, . - gbalibs_SoftResetFlag
 	.pool
 
 	swicall RegisterRamReset, 0x01
