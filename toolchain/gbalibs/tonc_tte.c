@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "libgbasys.h"
 #include "tonc_tte_internal.h"
 
 static TTC context;
@@ -238,13 +239,15 @@ int tte_printf(const char *format, ...)
 	return count;
 }
 
-/* stdout's characters go to the engine from now on; what it had gathered for the
-   emulator's log is sent there first. */
+static void consolesink(char c)
+{
+	streamput(c, NULL);
+}
+
+/* stdout's characters go to the engine from now on, stderr's still to the log. */
 void tte_init_con(void)
 {
-	fflush(stdout);
-	stdout->put = streamput;
-	stdout->flush = NULL;
+	__gba_setstdoutsink(consolesink);
 }
 
 void tte_erase_rect(int left, int top, int right, int bottom)
