@@ -1,5 +1,5 @@
 // linkreport tests - link hints: the definitions a C file makes, the undefined references in
-// ld's messages and the gbahint program.
+// ld's messages and the hints for a folder.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -8,6 +8,7 @@
 
 #include "cdefs.h"
 #include "hints.h"
+#include "report.h"
 #include "support/support.h"
 
 namespace {
@@ -160,47 +161,27 @@ TEST(Hints, AFewLinesAtMost) {
   EXPECT_EQ(lines[2].substr(0, 8), "`Func2` ");
 }
 
-// The gbahint program of this build's drive C, on a project folder of its own.
-class Gbahint : public ::testing::Test {
- protected:
-  result run(const std::vector<std::string>& args, const std::string& messages) const {
-    writefile(scratch / "messages", messages);
-    command c;
-    c.argv = {GBAHINT_PATH};
-    c.argv.insert(c.argv.end(), args.begin(), args.end());
-    c.cwd = folder.path();
-    c.env = cleanenvironment();
-    const std::string input = (scratch / "messages").string();
-    c.prepare = [input] {
-      if (!std::freopen(input.c_str(), "r", stdin)) _exit(125);
-    };
-    return runpiped(c);
-  }
-  tempfolder folder{"quorvelgba-gbahint"};
-  tempfolder scratch{"quorvelgba-gbahint-input"};
-};
-
-TEST_F(Gbahint, PrintsTheHintsForTheFolder) {
+// The hints ld adds for a project folder, and the files it could not read.
+TEST(FolderHints, ForTheFolderAndWhatCouldNotBeRead) {
+  tempfolder folder{"quorvelgba-hints"};
   lay(folder.path(), {{"main.c", "int main(void) { Sleep(1); return score; }\n"},
                       {"gfx.c", "void Sleep(int frames) { }\n"},
                       {"notes.txt", "int score;\n"}});
   fs::create_directory(folder / "old.c");  // a folder by a C file's name
-  const result r = run({"."}, fixture("undefined.txt"));
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, sleepline);
-  EXPECT_EQ(r.err, "gbahint: old.c: read: Is a directory\n");
+  std::vector<std::string> problems;
+  EXPECT_EQ(folderhints(folder.path(), fixture("undefined.txt"), problems),
+            std::vector<std::string>{sleepline});
+  EXPECT_EQ(problems, std::vector<std::string>{"old.c: read: Is a directory"});
 
   fs::remove(folder / "old.c");
-  const result quiet =
-      run({folder.path().string()}, "collect2: error: ld returned 1 exit status\n");
-  EXPECT_EQ(quiet.status, 0);
-  EXPECT_EQ(quiet.out, "");
-  EXPECT_EQ(quiet.err, "");
+  problems.clear();
+  EXPECT_TRUE(
+      folderhints(folder.path(), "collect2: error: ld returned 1 exit status\n", problems).empty());
+  EXPECT_TRUE(problems.empty());
 
-  const result missing = run({"none"}, fixture("undefined.txt"));
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.out, "");
-  EXPECT_EQ(missing.err, "gbahint: none: opendir: No such file or directory\n");
+  const std::string none = (folder / "none").string();
+  EXPECT_TRUE(folderhints(none, fixture("undefined.txt"), problems).empty());
+  EXPECT_EQ(problems, std::vector<std::string>{none + ": opendir: No such file or directory"});
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // linkreport tests - the build report: the ELF reader, the summary, writing the report whole
-// and the gbamap program.
+// or not at all.
 #include "report.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "elf32.h"
 #include "elfbuild.h"
 #include "files.h"
+#include "safewrite.h"
 #include "summary.h"
 #include "support/support.h"
 
@@ -246,21 +247,21 @@ TEST(Files, ReplacesWholeOrKeeps) {
 
   // A new file gets the usual permissions.
   const mode_t mask = umask(022);
-  EXPECT_EQ(replacefile(path, "first", error), replaced::written) << error;
+  EXPECT_EQ(safewrite::replacefile(path, "first", error), safewrite::replaced::written) << error;
   umask(mask);
   EXPECT_EQ(readfile(path), "first");
   EXPECT_EQ(modeof(path), 0644u);
 
   // An existing one keeps its own.
   ASSERT_EQ(chmod(path.c_str(), 0620), 0);
-  EXPECT_EQ(replacefile(path, "second", error), replaced::written) << error;
+  EXPECT_EQ(safewrite::replacefile(path, "second", error), safewrite::replaced::written) << error;
   EXPECT_EQ(readfile(path), "second");
   EXPECT_EQ(modeof(path), 0620u);
   EXPECT_TRUE(others(folder, "main.map").empty());
 
   // Read-only, even to root: kept as it is.
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-  EXPECT_EQ(replacefile(path, "third", error), replaced::kept);
+  EXPECT_EQ(safewrite::replacefile(path, "third", error), safewrite::replaced::kept);
   EXPECT_EQ(error, "read-only");
   EXPECT_EQ(readfile(path), "second");
   EXPECT_EQ(modeof(path), 0444u);
@@ -269,15 +270,15 @@ TEST(Files, ReplacesWholeOrKeeps) {
   const std::string link = folder / "link.map";
   ASSERT_EQ(symlink("main.map", link.c_str()), 0);
   ASSERT_EQ(chmod(path.c_str(), 0644), 0);
-  EXPECT_EQ(replacefile(link, "fourth", error), replaced::kept);
+  EXPECT_EQ(safewrite::replacefile(link, "fourth", error), safewrite::replaced::kept);
   EXPECT_EQ(error, "not a plain file");
   EXPECT_EQ(readfile(path), "second");
   fs::create_directory(folder / "dir.map");
-  EXPECT_EQ(replacefile(folder / "dir.map", "fifth", error), replaced::kept);
+  EXPECT_EQ(safewrite::replacefile(folder / "dir.map", "fifth", error), safewrite::replaced::kept);
   EXPECT_EQ(others(folder, "main.map"), (std::vector<std::string>{"dir.map", "link.map"}));
 
   // A folder that is not there: nothing is made.
-  EXPECT_EQ(replacefile(folder / "none" / "main.map", "sixth", error), replaced::failed);
+  EXPECT_EQ(safewrite::replacefile(folder / "none" / "main.map", "sixth", error), safewrite::replaced::failed);
   EXPECT_EQ(error, "mkstemp: No such file or directory");
 }
 
@@ -306,63 +307,56 @@ TEST(Report, NamedAfterTheProgram) {
   for (const auto& c : cases) EXPECT_EQ(reportname(c.elf), c.report) << c.elf;
 }
 
-// The gbamap program of this build's drive C, run in a folder of its own.
-class Gbamap : public ::testing::Test {
+// The report as ld writes it beside the program: quietly, or with the line that says why not.
+class Writes : public ::testing::Test {
  protected:
-  result run(const std::vector<std::string>& args) const {
-    command c;
-    c.argv = {GBAMAP_PATH};
-    c.argv.insert(c.argv.end(), args.begin(), args.end());
-    c.cwd = folder.path();
-    c.env = cleanenvironment();
-    return runpiped(c);
-  }
-  tempfolder folder{"quorvelgba-gbamap"};
+  std::string at(const char* name) const { return (folder / name).string(); }
+  tempfolder folder{"quorvelgba-report"};
 };
 
-TEST_F(Gbamap, WritesTheReportQuietly) {
+TEST_F(Writes, TheReportWhole) {
   writefile(folder / "main.elf", cartridge());
   const std::string map = "Memory Configuration\n\nName Origin Length\n";
   writefile(folder / "ld.map", map);
-  const result r = run({"ld.map", "main.elf", "main.map"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "");
+  std::string message;
+  EXPECT_TRUE(writereport(at("ld.map"), at("main.elf"), "main.elf", at("main.map"), message))
+      << message;
+  EXPECT_EQ(message, "");
   EXPECT_EQ(
       readfile(folder / "main.map"),
       formatsummary("main.elf", summarize(parsed(cartridge()))) + "\nThe linker's map:\n\n" + map);
 }
 
-TEST_F(Gbamap, SaysWhyNothingWasWritten) {
+TEST_F(Writes, NothingAndSaysWhy) {
   writefile(folder / "main.elf", cartridge());
   writefile(folder / "ld.map", "map");
   writefile(folder / "text.elf", "not an ELF file at all, only text");
   writefile(folder / "kept.map", "an older report");
   ASSERT_EQ(chmod((folder / "kept.map").c_str(), 0444), 0);
   const struct {
-    std::vector<std::string> args;
-    const char* err;
+    const char *map, *elf, *out;
+    std::string message;
   } cases[] = {
-      {{"ld.map", "main.elf", "kept.map"},
-       "gbamap: kept.map is read-only: it was left as it is, without this link's report\n"},
-      {{"none.map", "main.elf", "out.map"},
-       "gbamap: none.map: open: No such file or directory; out.map was not written\n"},
-      {{"ld.map", "none.elf", "out.map"},
-       "gbamap: none.elf: open: No such file or directory; out.map was not written\n"},
-      {{"ld.map", "text.elf", "out.map"},
-       "gbamap: text.elf: not an ELF file; out.map was not written\n"},
-      {{"ld.map", "main.elf", "none/out.map"},
-       "gbamap: none/out.map: mkstemp: No such file or directory; none/out.map was not "
-       "written\n"},
-      {{"ld.map", "main.elf"}, "gbamap: usage: gbamap MAPFILE ELF OUT\n"},
+      {"ld.map", "main.elf", "kept.map",
+       at("kept.map") + " is read-only: it was left as it is, without this link's report"},
+      {"none.map", "main.elf", "out.map",
+       at("none.map") + ": open: No such file or directory; " + at("out.map") +
+           " was not written"},
+      {"ld.map", "none.elf", "out.map",
+       at("none.elf") + ": open: No such file or directory; " + at("out.map") +
+           " was not written"},
+      {"ld.map", "text.elf", "out.map",
+       at("text.elf") + ": not an ELF file; " + at("out.map") + " was not written"},
+      {"ld.map", "main.elf", "none/out.map",
+       at("none/out.map") + ": mkstemp: No such file or directory; " + at("none/out.map") +
+           " was not written"},
   };
   const auto before = snapshot(folder.path());
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.args.back());
-    const result r = run(c.args);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, c.err);
+    SCOPED_TRACE(c.out);
+    std::string message;
+    EXPECT_FALSE(writereport(at(c.map), at(c.elf), c.elf, at(c.out), message));
+    EXPECT_EQ(message, c.message);
     EXPECT_EQ(snapshot(folder.path()), before);
   }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gbamemory.h"
 #include "gbarun.h"
 #include "support/support.h"
 #include "toolchaintest.h"
@@ -234,6 +235,67 @@ TEST(Driver, AFailedStageLeavesItsOutputAsItWas) {
   }
 }
 
+// bin/gcc runs the cross gcc that QUORVELGBA_ARM_GCC names (here one that prints its
+// arguments) with the GBA's flags and the support files beside itself, wherever it is run
+// from; a C source that is missing is looked up without case, as Windows would; a cross gcc
+// that is not there is a line that says what to install.
+TEST(Driver, GccRunsTheCrossGccWithTheSupportFiles) {
+  const fs::path dir = scratchfolder();
+  const std::string echo = (dir / "echo-gcc").string();
+  writefile(echo, "#!/bin/sh\nfor arg; do printf '%s\\n' \"$arg\"; done\n", true);
+  const std::string support = fs::canonical(devkit).string() + "/lib/gba";
+  const std::string head = "-mcpu=arm7tdmi\n-mthumb-interwork\n-fdiagnostics-color=never\n"
+                           "-fplugin=" + support + "/gbaplugin.so\n-fcommon\n"
+                           "--specs=" + support + "/gba.specs\n--gba-support=" + support + "\n";
+  const std::string tail = "-B\n" + support + "/bin/\n";
+  writefile(dir / "src" / "MAIN.C", "");
+  writefile(dir / "two" / "Game.c", "");
+  writefile(dir / "two" / "GAME.C", "");
+  writefile(dir / "three" / "a.c", "");
+  writefile(dir / "three" / "A.c", "");
+  writefile(dir / "three" / "A.C", "");
+  writefile(dir / "Lower.c", "");
+  fs::create_symlink(fs::path(devkit) / "bin" / "gcc", dir / "linked-gcc");
+  const std::string gcc = devkit + "/bin/gcc", linked = (dir / "linked-gcc").string();
+  const std::string notthere = (dir / "none" / "arm-none-eabi-gcc").string();
+  struct {
+    const char* name;
+    std::string gcc, cross;
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {"as given", gcc, echo, {"-O2", "-c", "x.c", "-o", "x.o"}, 0,
+       head + "-O2\n-c\nx.c\n-o\nx.o\n" + tail, ""},
+      {"through a link", linked, echo, {"-v"}, 0, head + "-v\n" + tail, ""},
+      {"case variant, compile", gcc, echo, {"-c", "src/main.c"}, 0,
+       head + "-c\n-x\nc\nsrc/MAIN.C\n-x\nnone\n-o\nmain.o\n" + tail, ""},
+      {"case variant, own output", gcc, echo, {"-c", "lower.c", "-ofirst.o"}, 0,
+       head + "-c\n-x\nc\nLower.c\n-x\nnone\n-ofirst.o\n" + tail, ""},
+      {"case variant, link", gcc, echo, {"lower.c"}, 0,
+       head + "-x\nc\nLower.c\n-x\nnone\n" + tail, ""},
+      {"exact name, options", gcc, echo, {"-c", "Lower.c", "-DX=main.c", "missing.c"}, 0,
+       head + "-c\nLower.c\n-DX=main.c\nmissing.c\n" + tail, ""},
+      {"two variants", gcc, echo, {"-c", "two/game.c"}, 1, "",
+       "gcc: two/game.c: two/GAME.C and two/Game.c are both here, and Windows would take them "
+       "for one file: keep one of them\n"},
+      {"three variants", gcc, echo, {"-c", "three/a.C"}, 1, "",
+       "gcc: three/a.C: three/A.C, three/A.c and three/a.c are all here, and Windows would "
+       "take them for one file: keep one of them\n"},
+      {"no cross gcc", gcc, notthere, {"-c", "x.c"}, 127, "",
+       "gcc: cannot run " + notthere + ": install the Debian packages gcc-arm-none-eabi, "
+       "binutils-arm-none-eabi and picolibc-arm-none-eabi\n"},
+  };
+  for (const auto& c : cases) {
+    command run{{c.gcc}, dir, cleanenvironment({"QUORVELGBA_ARM_GCC=" + c.cross})};
+    run.argv.insert(run.argv.end(), c.args.begin(), c.args.end());
+    const result r = runpiped(run);
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_EQ(r.out, c.out) << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
+  }
+}
+
 // Old projects of several files define their globals in a shared header.
 TEST(Driver, TentativeDefinitionsInSharedHeadersLink) {
   fs::path dir = fixture("syntaxerror");
@@ -407,6 +469,138 @@ TEST(Driver, FloatToDoubleWithAndWithoutDoubleArithmetic) {
       EXPECT_EQ(got, expected) << c.name << ": float 0x" << std::hex << inputs[i];
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Links `source` (main.c) in a fresh folder as a multiboot or cartridge image.
+std::string link(const std::string& source, bool multiboot, int* status, fs::path* dir = nullptr) {
+  fs::path folder = scratchfolder();
+  writefile(folder / "main.c", source);
+  if (dir) {
+    *dir = folder;
+  }
+  std::vector<std::string> linkstep = {devkit + "/bin/gcc", "-marm", "-mthumb-interwork",
+                                       "-o", "main.elf", "main.o"};
+  if (multiboot) {
+    linkstep.push_back(multibootobj);
+  }
+  return devkitrun(folder,
+                   {{devkit + "/bin/gcc", "-c", "-O3", "-mthumb-interwork", "main.c"},
+                    linkstep,
+                    {devkit + "/bin/objcopy", "-O", "binary", "main.elf", "main.gba"}},
+                   status);
+}
+
+// Too big for one of the GBA's memories: the link fails, and says which memory, how big it
+// is, and (ld's own count) by how many bytes the program overflows it. A multiboot program
+// too big for EWRAM alone links as a cartridge image instead and says so; what fits no
+// layout fails as it would for a cartridge, and the multiboot layout's own sentence never
+// shows.
+TEST(LinkLimits, AProgramTooBigForItsMemorySaysWhich) {
+  const std::string cartridgenote =
+      "main.elf is a cartridge image: as a multiboot image the program needs ";
+  struct {
+    const char* name;
+    std::string source;
+    bool multiboot;
+    bool links;
+    std::vector<std::string> output;  // in this order
+  } cases[] = {
+      {"multiboot image beyond EWRAM",
+       "const char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true, true,
+       {cartridgenote + "30",
+        std::string(" bytes of EWRAM, more than the ") + gbamemory::ewramsize +
+            " there are. It boots from a cartridge or in an emulator, not over a link "
+            "cable.\n"}},
+      {"multiboot image and variables beyond EWRAM",
+       "const char big[200 * 1024] = { 1 };\nchar more[100 * 1024];\n"
+       "int main(void) { return big[5] + more[5]; }\n",
+       true, true, {cartridgenote + "30"}},
+      {"the same data in a cartridge",
+       "const char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", false, true,
+       {}},
+      {"cartridge variables beyond EWRAM",
+       "char big[300 * 1024];\nint main(void) { return big[5]; }\n", false, false,
+       {gbamemory::ewrammessage, "region `ewram' overflowed by "}},
+      {"multiboot variables beyond EWRAM",
+       "char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true, false,
+       {gbamemory::ewrammessage, "region `ewram' overflowed by "}},
+      {"IWRAM section beyond IWRAM",
+       "__attribute__((section(\".iwram\"))) char big[40000] = { 1 };\n"
+       "int main(void) { return big[5]; }\n",
+       true, false, {gbamemory::iwrammessage, "region `iwram' overflowed by "}},
+      {"cartridge beyond 32 MiB",
+       "const char big[33 * 1024 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", false,
+       false, {gbamemory::cartridgeimagemessage, "region `image' overflowed by "}},
+      {"multiboot beyond 32 MiB",
+       "const char big[33 * 1024 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true,
+       false, {gbamemory::cartridgeimagemessage, "region `image' overflowed by "}},
+  };
+  for (const auto& c : cases) {
+    int status = -1;
+    fs::path dir;
+    std::string out = link(c.source, c.multiboot, &status, &dir);
+    EXPECT_EQ(status == 0, c.links) << c.name << "\n" << out;
+    EXPECT_TRUE(inorder(out, c.output)) << c.name;
+    EXPECT_EQ(out.find(gbamemory::multibootmessage), std::string::npos) << c.name;
+    EXPECT_EQ(out.find("cartridge image:") != std::string::npos, c.links && c.multiboot)
+        << c.name << "\n" << out;
+    EXPECT_EQ(fs::exists(dir / "main.elf"), c.links) << c.name;
+  }
+}
+
+// A multiboot transfer sends 16-byte blocks: the image, of either layout, is filled up to
+// the next multiple of 16, and no further, whatever its size and whatever section ends it
+// (read-only data, the IWRAM section, thread-local data, a section of the program's own
+// name, the C library's).
+TEST(MultibootPadding, ImagesEndOnASixteenByteBoundary) {
+  std::vector<std::pair<std::string, std::string>> programs;
+  for (int bytes : {4, 8, 12, 16}) {
+    programs.push_back({std::to_string(bytes) + " bytes of read-only data",
+                        "const char tail[" + std::to_string(bytes) +
+                            "] = { 1 };\nint main(void) { volatile int i = 0; return tail[i]; }\n"});
+  }
+  programs.push_back({"thread-local data", "_Thread_local int t[3] = { 5 };\n"
+                                           "int main(void) { volatile int i = 0; return t[i]; }\n"});
+  programs.push_back({"IWRAM code", "__attribute__((section(\".iwram\"))) int f(int x) { return x; }\n"
+                                    "int main(void) { return f(3); }\n"});
+  programs.push_back({"a section of its own",
+                      "const char save[] __attribute__((section(\".savetype\"))) = \"SRAM_V113\";\n"
+                      "int main(void) { return 0; }\n"});
+  programs.push_back({"the features program",
+                      readfile(fixture("features") / "main.c")});
+  std::set<uintmax_t> residues;
+  for (bool multiboot : {true, false})
+  for (const auto& [program, source] : programs) {
+    std::string name = program + (multiboot ? ", multiboot" : ", cartridge");
+    int status = -1;
+    fs::path dir;
+    std::string out = link(source, multiboot, &status, &dir);
+    ASSERT_EQ(status, 0) << name << "\n" << out;
+    uintmax_t size = fs::file_size(dir / "main.gba");
+    EXPECT_EQ(size % 16, 0u) << name << ": " << size << " bytes";
+    std::string sections =
+        devkitrun({}, {{"arm-none-eabi-size", "-A", (dir / "main.elf").string()}}, &status);
+    std::istringstream lines(sections);
+    std::string section;
+    uintmax_t padding = 16;
+    while (lines >> section) {
+      if (section == ".pad") {
+        lines >> padding;
+      }
+      lines.ignore(1 << 20, '\n');
+    }
+    EXPECT_LT(padding, 16u) << name << "\n" << sections;
+    residues.insert((size - padding) % 16);
+    if (program == "a section of its own") {
+      EXPECT_NE(readfile(dir / "main.gba").find("SRAM_V113"), std::string::npos) << name;
+    }
+  }
+  // The programs end at different places within a block.
+  EXPECT_GE(residues.size(), 3u);
 }
 
 }  // namespace

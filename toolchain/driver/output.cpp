@@ -1,6 +1,8 @@
 // QuorvelGBA toolchain - a tool's output made beside it and put in place only when the tool succeeds.
 #include "output.h"
 
+#include "safewrite.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -28,9 +30,7 @@ void forward(int signal) {
   if (child > 0) kill(child, signal);
 }
 
-std::string failed(const char* call, int error) {
-  return std::string(call) + ": " + std::strerror(error);
-}
+using safewrite::failed;
 
 // The dispositions run() changes while the tool runs, and gives back after.
 struct handlers {
@@ -76,12 +76,7 @@ std::string readall(int fd) {
 }  // namespace
 
 std::string readonly(const std::string& path) {
-  struct stat info;
-  if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-      (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-    return path + ": " + std::strerror(EACCES);
-  }
-  return "";
+  return safewrite::readonly(path) ? path + ": " + std::strerror(EACCES) : "";
 }
 
 pending::pending(std::string path) : path_(std::move(path)) {
@@ -93,25 +88,20 @@ pending::pending(std::string path) : path_(std::move(path)) {
     direct_ = true;
     return;
   }
-  std::string::size_type slash = path_.rfind('/');
-  std::string folder = slash == std::string::npos ? "" : path_.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
-  std::string pattern = folder + "." + name + ".XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  // mkstemp finds a free name; the tool makes the file itself, with the mode it gives
-  // its output.
-  int fd = mkstemp(buffer.data());
+  // A free name, found by making a file; the tool makes the file itself, with the mode it
+  // gives its output.
+  std::string temp;
+  int fd = safewrite::makebeside(path_, temp);
   if (fd < 0) {
     error_ = "cannot make a temporary file beside " + path_ + ": " + failed("mkstemp", errno);
     return;
   }
   close(fd);
-  if (unlink(buffer.data()) != 0) {
+  if (unlink(temp.c_str()) != 0) {
     error_ = "cannot make a temporary file beside " + path_ + ": " + failed("unlink", errno);
     return;
   }
-  temp_ = buffer.data();
+  temp_ = temp;
 }
 
 pending::~pending() {

@@ -12,6 +12,7 @@
 #include "args.h"
 #include "gbamemory.h"
 #include "header.h"
+#include "safewrite.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ bool checkfile(const std::string& file, const struct stat& info) {
   }
   // Root may write anything, so the mode bits are checked too: a file without any write
   // bit was made read-only on purpose.
-  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+  if (safewrite::readonly(info)) {
     report(file, "is read-only (no write permission bit is set)");
     return false;
   }
@@ -106,17 +107,7 @@ ssize_t readheader(int fd, unsigned char* buffer, std::size_t size) {
 
 // Writes size bytes at offset 0; returns false with errno set on failure.
 bool writeheader(int fd, const unsigned char* buffer, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n = pwrite(fd, buffer + done, size - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+  return safewrite::writeall(fd, buffer, size, 0);
 }
 
 int fixfile(const std::string& file, const headerfields& fields) {

@@ -10,6 +10,7 @@
 #include "elf32.h"
 #include "files.h"
 #include "hints.h"
+#include "safewrite.h"
 #include "summary.h"
 
 namespace {
@@ -46,13 +47,13 @@ bool writereport(const std::string& mapfile, const std::string& elf, const std::
   }
   const std::string report = formatsummary(elfname, summarize(program)) +
                              "\nThe linker's map:\n\n" + std::string(map.begin(), map.end());
-  switch (replacefile(out, report, error)) {
-    case replaced::written:
+  switch (safewrite::replacefile(out, report, error)) {
+    case safewrite::replaced::written:
       return true;
-    case replaced::kept:
+    case safewrite::replaced::kept:
       message = out + " is " + error + ": it was left as it is, without this link's report";
       return false;
-    case replaced::failed:
+    case safewrite::replaced::failed:
       break;
   }
   message = out + ": " + error + notwritten;

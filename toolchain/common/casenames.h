@@ -1,0 +1,13 @@
+// QuorvelGBA toolchain - a name looked up as Windows looks it up, without regard to case.
+#ifndef QUORVELGBA_TOOLCHAIN_CASENAMES_H
+#define QUORVELGBA_TOOLCHAIN_CASENAMES_H
+
+#include <string>
+#include <vector>
+
+/// The names in `folder` ("" for the current one) that equal `name` when ASCII letters are
+/// compared without case, `name` itself included if it is there, in byte order; "." and ".."
+/// are never among them. Empty when the folder cannot be read.
+std::vector<std::string> casevariants(const std::string& folder, const std::string& name);
+
+#endif

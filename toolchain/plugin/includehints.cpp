@@ -1,0 +1,216 @@
+// QuorvelGBA toolchain - GCC plugin for GBA sources: a hint after a missing header's error.
+//
+// Most GBA programs found on the web that fail to build here fail on a header the folder
+// does not hold: one kept in the parent folder or an include/ folder beside it, or one of a
+// GBA library. When an #include names a header that no search finds (after the Windows-style
+// lookup of includes.cpp), the compile fails with GCC's fatal error, and this part adds one
+// plain line after it:
+//   "tonc.h is in ../include: copy it beside main.c"    when it is near the including file;
+//   "maxmod.h belongs to a library this toolchain does not have"   for a well-known GBA
+//                                                        library's header;
+//   "gba_sio.h belongs to libgba, of which this toolchain has only part: gba.h and the
+//   headers it includes"           for a header of tonc or libgba that drive C lacks;
+// and nothing for any other header. An angled include does not look beside the including
+// file, so for one the line also says to write it in quotes ("... copy it beside main.c and
+// write #include "tonc.h"", or "gfx.h is beside main.c: write #include "gfx.h"" when it is
+// already there). "Near" is, in this order, and the first folder holding
+// the header decides: include/ and inc/ inside the including file's folder, that folder's
+// other subfolders, its parent, include/ and inc/ in the parent, then each sibling folder
+// and include/ inside it (folders in name order; names compared without case, as on
+// Windows). The line is printed when the compiler exits, and only when it stops on a fatal
+// error: a header that __has_include looks for and does not find leaves no line when the
+// compile succeeds.
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "gcc-plugin.h"
+#include "cpplib.h"
+#include "diagnostic.h"
+
+#include "gbaplugin.h"
+#include "includes.h"
+
+namespace {
+
+missing_header_cb nextmissing;
+// The line to print if the compile stops on a fatal error: the last missing header's.
+std::string hint;
+
+// The headers of GBA libraries this toolchain does not have: whole names, and prefixes
+// that only a library's headers use. tonc and libgba are in drive C in part (tonc.h, gba.h
+// and the module headers they include, which are found and so never get here); a header of
+// theirs that is missing says so.
+struct library {
+  const char* name;     // "" for the libraries drive C has nothing of
+  const char* main;     // the header that includes what drive C has of it
+  std::vector<const char*> headers;
+  std::vector<const char*> prefixes;
+};
+const library libraries[] = {
+    {"tonc", "tonc.h", {"tonc.h"}, {"tonc_"}},
+    {"libgba", "gba.h",
+     {"gba.h", "gba_affine.h", "gba_base.h", "gba_compression.h", "gba_console.h",
+      "gba_dma.h", "gba_input.h", "gba_interrupt.h", "gba_multiboot.h", "gba_sio.h",
+      "gba_sound.h", "gba_sprites.h", "gba_systemcalls.h", "gba_timers.h", "gba_types.h",
+      "gba_video.h", "mappy.h", "BoyScout.h", "xcomms.h", "pcx.h", "mbv2lib.h", "erapi.h"},
+     {}},
+    {"", "",
+     {"mygba.h", "maxmod.h", "mm_types.h", "AAS.h", "gbfs.h", "krawall.h"}, {}},
+};
+
+// The library whose header `name` is, or nullptr.
+const library* librarysheader(const std::string& name) {
+  for (const library& lib : libraries) {
+    for (const char* header : lib.headers) {
+      if (strcasecmp(name.c_str(), header) == 0) {
+        return &lib;
+      }
+    }
+    for (const char* prefix : lib.prefixes) {
+      if (strncasecmp(name.c_str(), prefix, strlen(prefix)) == 0) {
+        return &lib;
+      }
+    }
+  }
+  return nullptr;
+}
+
+// The subfolders of `folder` ("" is the current one), in name order.
+std::vector<std::string> subfolders(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.empty() ? "." : folder.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != ".." && isfolder(folder + name)) {
+        names.push_back(name);
+      }
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Whether `folder` holds `parts` (a header's path, split at its slashes), each part
+// matched exactly or else without case.
+bool holds(std::string folder, const std::vector<std::string>& parts) {
+  for (size_t i = 0; i < parts.size(); ++i) {
+    bool last = i + 1 == parts.size();
+    std::string exact = folder + parts[i];
+    if (last ? isfile(exact) : isfolder(exact)) {
+      folder = exact + "/";
+      continue;
+    }
+    std::string match;
+    if (DIR* dir = opendir(folder.empty() ? "." : folder.c_str())) {
+      while (dirent* entry = readdir(dir)) {
+        std::string path = folder + entry->d_name;
+        if (strcasecmp(entry->d_name, parts[i].c_str()) == 0 &&
+            (last ? isfile(path) : isfolder(path))) {
+          match = path;
+          break;
+        }
+      }
+      closedir(dir);
+    }
+    if (match.empty()) {
+      return false;
+    }
+    folder = match + "/";
+  }
+  return true;
+}
+
+// The folder near `home` (the including file's folder, "" or ending in '/') that holds
+// the header, as a path from `home`; empty when none does.
+std::string nearfolder(const std::string& home, const std::vector<std::string>& parts) {
+  std::vector<std::string> near = {"include", "inc"};
+  for (const std::string& sub : subfolders(home)) {
+    if (sub != "include" && sub != "inc") {
+      near.push_back(sub);
+    }
+  }
+  near.insert(near.end(), {"..", "../include", "../inc"});
+  struct stat self;
+  bool known = stat(home.empty() ? "." : home.c_str(), &self) == 0;
+  for (const std::string& sibling : subfolders(home + "../")) {
+    struct stat st;
+    std::string path = home + "../" + sibling;
+    if (known && stat(path.c_str(), &st) == 0 && st.st_dev == self.st_dev &&
+        st.st_ino == self.st_ino) {
+      continue;
+    }
+    near.push_back("../" + sibling);
+    near.push_back("../" + sibling + "/include");
+  }
+  for (const std::string& folder : near) {
+    if (isfolder(home + folder) && holds(home + folder + "/", parts)) {
+      return folder;
+    }
+  }
+  return "";
+}
+
+void printhint() {
+  if (!hint.empty() && global_dc && diagnostic_kind_count(global_dc, DK_FATAL) > 0) {
+    fprintf(stderr, "%s\n", hint.c_str());
+    fflush(stderr);
+  }
+}
+
+const char* missingheader(cpp_reader* reader, const char* header, cpp_dir** dir) {
+  if (nextmissing) {
+    if (const char* found = nextmissing(reader, header, dir)) {
+      return found;
+    }
+  }
+  std::vector<std::string> parts = headerparts(header);
+  parts.erase(std::remove(parts.begin(), parts.end(), "."), parts.end());
+  if (parts.empty() || header[0] == '/') {
+    return nullptr;
+  }
+  std::string includer = includingfile(reader);
+  size_t slash = includer.rfind('/');
+  std::string home = slash == std::string::npos ? "" : includer.substr(0, slash + 1);
+  std::string file = slash == std::string::npos ? includer : includer.substr(slash + 1);
+  // An angled include does not look in the including file's folder: the header is found
+  // there only when included in quotes.
+  std::string quoted = std::string(" and write #include \"") + header + "\"";
+  bool angled = includeangled();
+  std::string folder = nearfolder(home, parts);
+  if (angled && holds(home, parts)) {
+    hint = std::string(header) + " is beside " + file + ": write #include \"" + header + "\"";
+  } else if (!folder.empty()) {
+    hint = std::string(header) + " is in " + folder + ": copy it beside " + file +
+           (angled ? quoted : "");
+  } else if (const library* lib = librarysheader(parts.back())) {
+    hint = std::string(header) +
+           (*lib->name ? std::string(" belongs to ") + lib->name +
+                             ", of which this toolchain has only part: " + lib->main +
+                             " and the headers it includes"
+                       : std::string(" belongs to a library this toolchain does not have"));
+  } else {
+    hint.clear();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void registerincludehints(const char*) {
+  cpp_callbacks* callbacks = preprocessorcallbacks();
+  if (!callbacks) {
+    return;
+  }
+  nextmissing = callbacks->missing_header;
+  callbacks->missing_header = missingheader;
+  // GCC exits straight after a fatal error's "compilation terminated.".
+  atexit(printhint);
+}
