@@ -211,23 +211,24 @@ int main(void)
 }
 
 // A tte hello links the text engine and the 8x8 font and nothing of the interrupts, keys or
-// old text; a program of registers, types and in-line functions links none of the library.
+// old text, and its tte_printf of an integer format only the integer formatter; a program
+// of registers, types and in-line functions links none of the library.
 TEST(ToncText, OnlyWhatIsCalledIsLinked) {
   fs::path hello = build(R"(#include <tonc.h>
 int main(void)
 {
 	REG_DISPCNT = DCNT_MODE0 | DCNT_BG0;
 	tte_init_se_default(0, BG_CBB(0) | BG_SBB(31));
-	tte_write("#{P:72,64}Hello World!");
+	tte_printf("#{P:72,64}Hello %s!", "World");
 	for (;;)
 		vid_vsync();
 }
 )");
   std::map<std::string, symbol> program = symbols(hello / "main.elf");
-  for (const char* name : {"tte_write", "tte_init_se", "se_drawg", "gbalibs_font8x8"})
+  for (const char* name : {"tte_init_se", "se_drawg", "gbalibs_font8x8", "__i_vfprintf"})
     EXPECT_EQ(program.count(name), 1u) << name;
   for (const char* name : {"irq_init", "isr_master", "key_poll", "m3_puts", "verdana9Font",
-                           "sin_lut", "vfprintf"})
+                           "sin_lut", "vfprintf", "__d_vfprintf"})
     EXPECT_EQ(program.count(name), 0u) << name;
   RecordProperty("tte_hello_bytes", std::to_string(fs::file_size(hello / "main.gba")));
   EXPECT_LT(fs::file_size(hello / "main.gba"), 8192u);
@@ -254,14 +255,18 @@ int main(void)
 
 // The interrupt table from ARM and Thumb code: VBlankIntrWait returns with a VBlank record
 // that has no handler; handlers added for the VBlank, the HBlank and a VCount are called
-// once for each, in the table a program walks, never nested; irq_delete stops one.
+// once for each, in the table a program walks, never nested; a wait for a variable a
+// handler sets ends; irq_delete stops one.
 class ToncIrq : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ToncIrq, HandlersAreCalledOnceEachAndDoNotNest) {
   fs::path dir = build(R"(#include <tonc.h>
 volatile u32 finished, waits, vblanks, hblanks, vcounts, nested, inside, walked;
+/* Not volatile, as in many programs: the wait for it below still ends. */
+u32 ticks;
 static void onvblank(void)
 {
+	ticks++;
 	if (++vblanks == 60)
 		irq_delete(II_HBLANK);
 }
@@ -289,6 +294,8 @@ int main(void)
 		waits++;
 	}
 	irq_add(II_VBLANK, onvblank);
+	while (ticks < 3)
+		;
 	irq_add(II_HBLANK, onhblank);
 	REG_DISPSTAT |= DSTAT_VCT(100);
 	irq_add(II_VCOUNT, onvcount);

@@ -223,14 +223,14 @@ static int streamput(char c, FILE *stream)
 	return (unsigned char)c;
 }
 
-static FILE ttestream = FDEV_SETUP_STREAM(streamput, NULL, NULL, _FDEV_SETUP_WRITE);
+FILE __tte_stream = FDEV_SETUP_STREAM(streamput, NULL, NULL, _FDEV_SETUP_WRITE);
 
 int tte_vprintf(const char *format, va_list args)
 {
-	return vfprintf(&ttestream, format, args);
+	return vfprintf(&__tte_stream, format, args);
 }
 
-int tte_printf(const char *format, ...)
+int (tte_printf)(const char *format, ...)
 {
 	va_list args;
 	va_start(args, format);

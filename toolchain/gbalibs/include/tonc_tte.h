@@ -20,6 +20,7 @@
 #define TONC_TTE
 
 #include <stdarg.h>
+#include <stdio.h>
 
 #include "tonc_core.h"
 #include "tonc_video.h"
@@ -152,9 +153,12 @@ void bmp8_erase(int left, int top, int right, int bottom);
    them), tte_write a string with its commands; both return how many characters they took. */
 int tte_putc(int ch);
 int tte_write(const char *text);
-/* printf's formats, then tte_write. */
+/* printf's formats, then tte_write. tte_printf is fprintf to the engine's stream, so that
+   a format without floating point links only the integer formatter, as printf's does. */
+extern FILE __tte_stream;
 int tte_printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 int tte_vprintf(const char *format, va_list args);
+#define tte_printf(...) fprintf(&__tte_stream, __VA_ARGS__)
 /* Runs the commands of "#{...}" starting at `str`; returns how many characters they
    took. */
 int tte_cmd_default(const char *str);
