@@ -475,6 +475,64 @@ int main(void)
     EXPECT_EQ(int32_t(gba->read32(at + 4 * uint32_t(i))), expected[i]) << "results[" << i << "]";
 }
 
+// tonc's section attributes, in both layouts: IWRAM_CODE and IWRAM_DATA in IWRAM,
+// EWRAM_CODE, EWRAM_DATA and EWRAM_BSS in EWRAM, the code callable from the cartridge's
+// Thumb code, the data copied there and the zeroed part cleared.
+TEST(ToncTypes, SectionAttributesPlaceCodeAndData) {
+  const std::string source = R"(#include <tonc.h>
+IWRAM_CODE int fast(int x) { return x * 3; }
+EWRAM_CODE int slow(int x) { return x + 1; }
+IWRAM_DATA int iwdata = 5;
+EWRAM_DATA int ewdata = 7;
+EWRAM_BSS int ewbss[4];
+volatile u32 finished;
+volatile s32 results[4];
+int main(void)
+{
+	results[0] = fast(4);
+	results[1] = slow(4);
+	results[2] = iwdata * 10 + ewdata;
+	results[3] = ewbss[0] | ewbss[3];
+	finished = 1;
+	for (;;)
+		;
+}
+)";
+  for (bootmode mode : bothmodes) {
+    fs::path dir = scratchfolder();
+    writefile(dir / "main.c", source);
+    const std::string gcc = devkit + "/bin/gcc";
+    std::vector<std::string> link = {gcc, "-mthumb", "-o", "main.elf", "main.o"};
+    if (mode == bootmode::multiboot) link.push_back(multibootobj);
+    int status = -1;
+    std::string out = devkitrun(dir,
+                                {{gcc, "-O2", "-mthumb", "-mthumb-interwork", "-c", "main.c"},
+                                 link,
+                                 {devkit + "/bin/objcopy", "-O", "binary", "main.elf", "main.gba"}},
+                                &status);
+    ASSERT_EQ(status, 0) << out;
+    std::map<std::string, symbol> table = symbols(dir / "main.elf");
+    auto in = [&](const char* name, uint32_t from) {
+      uint32_t at = table[name].address;
+      return at >= from && at < from + 0x01000000;
+    };
+    const char* how = modename(mode);
+    EXPECT_TRUE(in("fast", 0x03000000)) << how;
+    EXPECT_TRUE(in("iwdata", 0x03000000)) << how;
+    EXPECT_TRUE(in("slow", 0x02000000)) << how;
+    EXPECT_TRUE(in("ewdata", 0x02000000)) << how;
+    EXPECT_TRUE(in("ewbss", 0x02000000)) << how;
+    auto gba = boot(dir / "main.gba", mode);
+    if (!gba->ok()) continue;
+    gba->frames(5);
+    EXPECT_EQ(gba->read32(table["finished"].address), 1u) << how;
+    const int32_t expected[] = {12, 5, 57, 0};
+    for (uint32_t i = 0; i < 4; ++i)
+      EXPECT_EQ(int32_t(gba->read32(table["results"].address + 4 * i)), expected[i])
+          << how << " results[" << i << "]";
+  }
+}
+
 // One row of the published programs' list.
 struct apirow {
   std::string identifier;
