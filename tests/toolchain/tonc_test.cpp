@@ -4,7 +4,6 @@
 // and every tonc identifier of the published programs' list compiled and linked.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -533,29 +532,6 @@ int main(void)
   }
 }
 
-// One row of the published programs' list.
-struct apirow {
-  std::string identifier;
-  std::string module;
-};
-
-std::vector<apirow> toncrows() {
-  std::ifstream in(QUORVELGBA_GBALIBS_API);
-  EXPECT_TRUE(in) << QUORVELGBA_GBALIBS_API;
-  std::vector<apirow> rows;
-  std::string line;
-  std::getline(in, line);  // the heading
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    std::string identifier, library, module;
-    std::getline(fields, identifier, '\t');
-    std::getline(fields, library, '\t');
-    std::getline(fields, module, '\t');
-    if (library == "tonc") rows.push_back({identifier, module});
-  }
-  return rows;
-}
-
 // A use of an identifier as the published programs make it: declarations before main and
 // statements in it, where `sink` takes values. A constant's use is its value in `sink`.
 struct use {
@@ -773,7 +749,7 @@ std::string program(const std::vector<apirow>& rows, const std::string& header) 
 // and as ARM; the types from their header alone, as the programs that need nothing else
 // include it.
 TEST(ToncIdentifiers, EachCompilesAndLinks) {
-  std::vector<apirow> rows = toncrows();
+  std::vector<apirow> rows = apirows(QUORVELGBA_GBALIBS_API, "tonc");
   ASSERT_GT(rows.size(), 280u);
   std::map<std::string, std::vector<apirow>> bymodule;
   for (const apirow& row : rows) {

@@ -38,29 +38,22 @@ fnptr irq_set_master(fnptr isr)
 	return old;
 }
 
-void irq_enable(enum eIrqIndex irq_id)
+/* Sets or clears the interrupt's bit in REG_IE and at its source. */
+static void setenabled(enum eIrqIndex irq_id, int on)
 {
 	if ((uint)irq_id >= II_MAX)
 		return;
 	u16 ime = REG_IME;
 	REG_IME = 0;
+	vu16 *source = (vu16 *)(REG_BASE + senders[irq_id].reg);
 	if (senders[irq_id].bit)
-		*(vu16 *)(REG_BASE + senders[irq_id].reg) |= senders[irq_id].bit;
-	REG_IE |= 1 << irq_id;
+		*source = on ? *source | senders[irq_id].bit : *source & ~senders[irq_id].bit;
+	REG_IE = on ? REG_IE | 1 << irq_id : REG_IE & ~(1 << irq_id);
 	REG_IME = ime;
 }
 
-void irq_disable(enum eIrqIndex irq_id)
-{
-	if ((uint)irq_id >= II_MAX)
-		return;
-	u16 ime = REG_IME;
-	REG_IME = 0;
-	if (senders[irq_id].bit)
-		*(vu16 *)(REG_BASE + senders[irq_id].reg) &= ~senders[irq_id].bit;
-	REG_IE &= ~(1 << irq_id);
-	REG_IME = ime;
-}
+void irq_enable(enum eIrqIndex irq_id) { setenabled(irq_id, 1); }
+void irq_disable(enum eIrqIndex irq_id) { setenabled(irq_id, 0); }
 
 fnptr irq_set(enum eIrqIndex irq_id, fnptr isr, u32 opts)
 {

@@ -40,17 +40,6 @@ static const u8 *glyph(int c)
 
 typedef void (*plotter)(int x, int y, u32 clr, void *base, uint pitch);
 
-static void putc_on(int x, int y, int c, u32 clr, plotter plot, void *dst, uint pitch,
-                    int width, int height)
-{
-	const u8 *rows = glyph(c);
-	for (int iy = 0; iy < 8; iy++)
-		for (int ix = 0; ix < 8; ix++)
-			if (rows[iy] >> ix & 1 && (uint)(x + ix) < (uint)width &&
-			    (uint)(y + iy) < (uint)height)
-				plot(x + ix, y + iy, clr, dst, pitch);
-}
-
 /* The bitmap of mode `mode`: where, how, its size. */
 struct bitmap {
 	plotter plot;
@@ -59,6 +48,16 @@ struct bitmap {
 	int width, height;
 	int eight;
 };
+
+static void putc_on(const struct bitmap *bm, int x, int y, int c, u32 clr)
+{
+	const u8 *rows = glyph(c);
+	for (int iy = 0; iy < 8; iy++)
+		for (int ix = 0; ix < 8; ix++)
+			if (rows[iy] >> ix & 1 && (uint)(x + ix) < (uint)bm->width &&
+			    (uint)(y + iy) < (uint)bm->height)
+				bm->plot(x + ix, y + iy, clr, bm->dst, bm->pitch);
+}
 
 static struct bitmap bitmapof(int mode)
 {
@@ -69,9 +68,11 @@ static struct bitmap bitmapof(int mode)
 	return (struct bitmap){bmp16_plot, vid_mem, M3_WIDTH * 2, M3_WIDTH, M3_HEIGHT, 0};
 }
 
-static void puts_on(int mode, int x, int y, const char *str, u32 clr)
+/* Calls `put` for each character of `str` but '\n', at its place from (x, y) on: dx apart,
+   a '\n' dy down at x again. */
+static void eachchar(int x, int y, const char *str, void (*put)(int x, int y, int c, void *with),
+                     void *with)
 {
-	struct bitmap bm = bitmapof(mode);
 	TXT_BASE *tb = base();
 	for (int cx = x; *str; str++) {
 		if (*str == '\n') {
@@ -79,9 +80,27 @@ static void puts_on(int mode, int x, int y, const char *str, u32 clr)
 			cx = x;
 			continue;
 		}
-		putc_on(cx, y, *str, clr, bm.plot, bm.dst, bm.pitch, bm.width, bm.height);
+		put(cx, y, (unsigned char)*str, with);
 		cx += tb->dx;
 	}
+}
+
+/* A glyph on a bitmap in a colour. */
+struct bitmapput {
+	struct bitmap bm;
+	u32 clr;
+};
+
+static void putbitmap(int x, int y, int c, void *with)
+{
+	struct bitmapput *p = with;
+	putc_on(&p->bm, x, y, c, p->clr);
+}
+
+static void puts_on(int mode, int x, int y, const char *str, u32 clr)
+{
+	struct bitmapput p = {bitmapof(mode), clr};
+	eachchar(x, y, str, putbitmap, &p);
 }
 
 /* Fills the rectangle of every line of the string. */
@@ -112,26 +131,16 @@ static void clrs_on(int mode, int x, int y, const char *str, u32 clr)
 
 static int currentmode(void) { return REG_DISPCNT & DCNT_MODE_MASK; }
 
-void m3_putc(int x, int y, int c, COLOR clr)
+static void putc_mode(int mode, int x, int y, int c, u32 clr)
 {
-	struct bitmap bm = bitmapof(3);
-	putc_on(x, y, c, clr, bm.plot, bm.dst, bm.pitch, bm.width, bm.height);
+	struct bitmapput p = {bitmapof(mode), clr};
+	putbitmap(x, y, (unsigned char)c, &p);
 }
-void m4_putc(int x, int y, int c, u8 clrid)
-{
-	struct bitmap bm = bitmapof(4);
-	putc_on(x, y, c, clrid, bm.plot, bm.dst, bm.pitch, bm.width, bm.height);
-}
-void m5_putc(int x, int y, int c, COLOR clr)
-{
-	struct bitmap bm = bitmapof(5);
-	putc_on(x, y, c, clr, bm.plot, bm.dst, bm.pitch, bm.width, bm.height);
-}
-void bm_putc(int x, int y, int c, COLOR clr)
-{
-	struct bitmap bm = bitmapof(currentmode());
-	putc_on(x, y, c, clr, bm.plot, bm.dst, bm.pitch, bm.width, bm.height);
-}
+
+void m3_putc(int x, int y, int c, COLOR clr) { putc_mode(3, x, y, c, clr); }
+void m4_putc(int x, int y, int c, u8 clrid) { putc_mode(4, x, y, c, clrid); }
+void m5_putc(int x, int y, int c, COLOR clr) { putc_mode(5, x, y, c, clr); }
+void bm_putc(int x, int y, int c, COLOR clr) { putc_mode(currentmode(), x, y, c, clr); }
 
 void m3_puts(int x, int y, const char *str, COLOR clr) { puts_on(3, x, y, str, clr); }
 void m4_puts(int x, int y, const char *str, u8 clrid) { puts_on(4, x, y, str, clrid); }
@@ -161,33 +170,19 @@ void se_putc(int x, int y, int c, SCR_ENTRY se0)
 		textmap[ty * 32 + tx] = (SCR_ENTRY)(se0 + base()->chars[(unsigned char)c]);
 }
 
-void se_puts(int x, int y, const char *str, SCR_ENTRY se0)
+static void putentry(int x, int y, int c, void *with)
 {
-	TXT_BASE *tb = base();
-	for (int cx = x; *str; str++) {
-		if (*str == '\n') {
-			y += tb->dy;
-			cx = x;
-			continue;
-		}
-		se_putc(cx, y, *str, se0);
-		cx += tb->dx;
-	}
+	se_putc(x, y, c, *(SCR_ENTRY *)with);
 }
 
-void se_clrs(int x, int y, const char *str, SCR_ENTRY se0)
+static void putspace(int x, int y, int c, void *with)
 {
-	TXT_BASE *tb = base();
-	for (int cx = x; *str; str++) {
-		if (*str == '\n') {
-			y += tb->dy;
-			cx = x;
-			continue;
-		}
-		se_putc(cx, y, ' ', se0);
-		cx += tb->dx;
-	}
+	(void)c;
+	se_putc(x, y, ' ', *(SCR_ENTRY *)with);
 }
+
+void se_puts(int x, int y, const char *str, SCR_ENTRY se0) { eachchar(x, y, str, putentry, &se0); }
+void se_clrs(int x, int y, const char *str, SCR_ENTRY se0) { eachchar(x, y, str, putspace, &se0); }
 
 /* Object text. */
 void txt_init_obj(OBJ_ATTR *oe0, u16 attr2base, u32 clrs, u32 base_)
@@ -206,18 +201,22 @@ void obj_putc2(int ch, OBJ_ATTR *obj)
 	                   ((objattr2 + base()->chars[(unsigned char)ch]) & ATTR2_ID_MASK));
 }
 
+/* The next object of obj_puts2 and its palette bank. */
+struct objectput {
+	OBJ_ATTR *next;
+	u16 pb;
+};
+
+static void putobject(int x, int y, int c, void *with)
+{
+	struct objectput *p = with;
+	uint tile = (objattr2 + base()->chars[c]) & ATTR2_ID_MASK;
+	obj_set_attr(p->next++, (u16)ATTR0_Y(y), (u16)ATTR1_X(x),
+	             (u16)(tile | (objattr2 & ATTR2_PRIO_MASK) | ATTR2_PALBANK(p->pb)));
+}
+
 void obj_puts2(int x, int y, const char *str, u16 pb, OBJ_ATTR *oam0)
 {
-	TXT_BASE *tb = base();
-	for (int cx = x; *str; str++) {
-		if (*str == '\n') {
-			y += tb->dy;
-			cx = x;
-			continue;
-		}
-		uint tile = (objattr2 + tb->chars[(unsigned char)*str]) & ATTR2_ID_MASK;
-		obj_set_attr(oam0++, (u16)ATTR0_Y(y), (u16)ATTR1_X(cx),
-		             (u16)(tile | (objattr2 & ATTR2_PRIO_MASK) | ATTR2_PALBANK(pb)));
-		cx += tb->dx;
-	}
+	struct objectput p = {oam0, pb};
+	eachchar(x, y, str, putobject, &p);
 }

@@ -62,6 +62,28 @@ static void line(int x1, int y1, int x2, int y2, u32 clr, void *base, uint pitch
 	}
 }
 
+typedef void (*linefn)(int a1, int b, int a2, u32 clr, void *base, uint pitch);
+
+/* A filled rectangle and a frame through a depth's own lines. */
+static void rect(int left, int top, int right, int bottom, u32 clr, void *base, uint pitch,
+                 linefn hline)
+{
+	if (right > left)
+		for (int y = top; y < bottom; y++)
+			hline(left, y, right - 1, clr, base, pitch);
+}
+
+static void frame(int left, int top, int right, int bottom, u32 clr, void *base, uint pitch,
+                  linefn hline, linefn vline)
+{
+	if (right <= left || bottom <= top)
+		return;
+	hline(left, top, right - 1, clr, base, pitch);
+	hline(left, bottom - 1, right - 1, clr, base, pitch);
+	vline(left, top, bottom - 1, clr, base, pitch);
+	vline(right - 1, top, bottom - 1, clr, base, pitch);
+}
+
 void bmp16_line(int x1, int y1, int x2, int y2, u32 clr, void *base, uint pitch)
 {
 	line(x1, y1, x2, y2, clr, base, pitch, bmp16_plot);
@@ -69,19 +91,12 @@ void bmp16_line(int x1, int y1, int x2, int y2, u32 clr, void *base, uint pitch)
 
 void bmp16_rect(int left, int top, int right, int bottom, u32 clr, void *base, uint pitch)
 {
-	for (int y = top; y < bottom; y++)
-		if (right > left)
-			bmp16_hline(left, y, right - 1, clr, base, pitch);
+	rect(left, top, right, bottom, clr, base, pitch, bmp16_hline);
 }
 
 void bmp16_frame(int left, int top, int right, int bottom, u32 clr, void *base, uint pitch)
 {
-	if (right <= left || bottom <= top)
-		return;
-	bmp16_hline(left, top, right - 1, clr, base, pitch);
-	bmp16_hline(left, bottom - 1, right - 1, clr, base, pitch);
-	bmp16_vline(left, top, bottom - 1, clr, base, pitch);
-	bmp16_vline(right - 1, top, bottom - 1, clr, base, pitch);
+	frame(left, top, right, bottom, clr, base, pitch, bmp16_hline, bmp16_vline);
 }
 
 /* 8-bit bitmaps: VRAM takes halfwords, so a pixel is written with its neighbour. */
@@ -126,19 +141,12 @@ void bmp8_line(int x1, int y1, int x2, int y2, u32 clrid, void *base, uint pitch
 
 void bmp8_rect(int left, int top, int right, int bottom, u32 clrid, void *base, uint pitch)
 {
-	for (int y = top; y < bottom; y++)
-		if (right > left)
-			bmp8_hline(left, y, right - 1, clrid, base, pitch);
+	rect(left, top, right, bottom, clrid, base, pitch, bmp8_hline);
 }
 
 void bmp8_frame(int left, int top, int right, int bottom, u32 clrid, void *base, uint pitch)
 {
-	if (right <= left || bottom <= top)
-		return;
-	bmp8_hline(left, top, right - 1, clrid, base, pitch);
-	bmp8_hline(left, bottom - 1, right - 1, clrid, base, pitch);
-	bmp8_vline(left, top, bottom - 1, clrid, base, pitch);
-	bmp8_vline(right - 1, top, bottom - 1, clrid, base, pitch);
+	frame(left, top, right, bottom, clrid, base, pitch, bmp8_hline, bmp8_vline);
 }
 
 /* The modes. */
