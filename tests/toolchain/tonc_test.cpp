@@ -340,10 +340,10 @@ INSTANTIATE_TEST_SUITE_P(Callers, ToncIrq, ::testing::Values("-mthumb", "-marm")
                          });
 
 // key_poll keeps the frame before: a press is one hit and one release however long it is
-// held, and the pairs of keys give +1, 0 or -1.
+// held, the pairs of keys give +1, 0 or -1, and a held key repeats.
 TEST(ToncKeys, StatesOverFrames) {
   fs::path dir = build(R"(#include <tonc.h>
-volatile u32 finished, frames, hits, releases, helds, downs, curr, now;
+volatile u32 finished, frames, hits, releases, helds, downs, repeats, curr, now;
 volatile s32 horz, vert, shoulder, fire;
 int main(void)
 {
@@ -358,6 +358,7 @@ int main(void)
 		releases += key_released(KEY_A) != 0;
 		helds += key_held(KEY_A) != 0;
 		downs += key_is_down(KEY_A) != 0;
+		repeats += key_repeat(KEY_A) != 0;
 		curr = key_curr_state();
 		now = KEY_DOWN_NOW(KEY_ANY);
 		horz = key_tri_horz();
@@ -407,6 +408,13 @@ int main(void)
     EXPECT_EQ(value("curr"), c.keys);
     EXPECT_EQ(value("now"), c.keys);
   }
+  // Held for 100 frames, A repeats when pressed, 60 frames later and 30 after that.
+  gba->keys(0);
+  gba->frames(3);
+  uint32_t repeats = value("repeats");
+  gba->keys(0x001);
+  gba->frames(100);
+  EXPECT_EQ(value("repeats") - repeats, 3u);
 }
 
 // Core, maths and BIOS results as the documentation gives them; VRAM copies and fills keep

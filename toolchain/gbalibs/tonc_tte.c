@@ -42,6 +42,9 @@ int tte_putc(int ch)
 {
 	TTC *tc = gp_tte_context;
 	const TFont *font = tc->font;
+	/* Before any tte_init_ there is nowhere to draw. */
+	if (!font)
+		return 0;
 	switch (ch) {
 	case '\n':
 		newline(tc);
@@ -266,7 +269,9 @@ void tte_erase_screen(void)
 void tte_erase_line(void)
 {
 	TTC *tc = gp_tte_context;
-	tte_erase_rect(tc->marginLeft, tc->cursorY, tc->marginRight, tc->cursorY + tc->font->charH);
+	if (tc->font)
+		tte_erase_rect(tc->marginLeft, tc->cursorY, tc->marginRight,
+		               tc->cursorY + tc->font->charH);
 }
 
 /* Font glyphs unpacked to 4bpp tiles (the se renderer's and the old text's). */

@@ -62,9 +62,10 @@ int main(int argc, char **argv)
 		}
 		fprintf(out, "},\n");
 	}
-	fprintf(out, "};\n\n"
-	             "const TFont verdana9Font = {glyphs1, widths, NULL, 32, 95, 8, %d, 8, %d, %d, 1, 0};\n"
-	             "const TFont verdana9_b4Font = {glyphs4, widths, NULL, 32, 95, 8, %d, 8, %d, %d, 4, 0};\n",
-	        CELLH, CELLH, CELLH, CELLH, CELLH, CELLH * 4);
+	/* data, widths, heights, first character, count, glyph size, cell size, bytes, bits. */
+	const char *font = "const TFont %s = {%s, widths, NULL, 32, 95, 8, %d, 8, %d, %d, %d, 0};\n";
+	fprintf(out, "};\n\n");
+	fprintf(out, font, "verdana9Font", "glyphs1", CELLH, CELLH, CELLH, 1);
+	fprintf(out, font, "verdana9_b4Font", "glyphs4", CELLH, CELLH, CELLH * 4, 4);
 	return fclose(out) == 0 ? 0 : 1;
 }

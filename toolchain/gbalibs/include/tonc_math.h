@@ -105,7 +105,10 @@ INLINE RECT *rc_set(RECT *rc, int l, int t, int r, int b)
 {
 	rc->left = l; rc->top = t; rc->right = r; rc->bottom = b; return rc;
 }
-INLINE RECT *rc_set2(RECT *rc, int x, int y, int w, int h) { return rc_set(rc, x, y, x + w, y + h); }
+INLINE RECT *rc_set2(RECT *rc, int x, int y, int w, int h)
+{
+	return rc_set(rc, x, y, x + w, y + h);
+}
 INLINE int rc_width(const RECT *rc) { return rc->right - rc->left; }
 INLINE int rc_height(const RECT *rc) { return rc->bottom - rc->top; }
 INLINE RECT *rc_set_pos(RECT *rc, int x, int y)
