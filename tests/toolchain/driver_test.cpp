@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "gbamemory.h"
 #include "gbarun.h"
 #include "support/support.h"
 #include "toolchaintest.h"
@@ -502,6 +501,19 @@ std::string link(const std::string& source, bool multiboot, int* status, fs::pat
 TEST(LinkLimits, AProgramTooBigForItsMemorySaysWhich) {
   const std::string cartridgenote =
       "main.elf is a cartridge image: as a multiboot image the program needs ";
+  // The linker scripts' sentences, as a user reads them.
+  const std::string ewramfull =
+      "The program does not fit in memory: its variables need more than the 262144 bytes "
+      "(256 KiB) of EWRAM there are.";
+  const std::string iwramfull =
+      "The program does not fit in memory: its IWRAM code and data need more than the 31488 "
+      "bytes of IWRAM's 32 KiB that the stacks leave free.";
+  const std::string romfull =
+      "The program does not fit in memory: its image is too big, a cartridge holds at most "
+      "33554432 bytes (32 MiB) of ROM.";
+  const std::string multibootfull =
+      "The program does not fit in memory: a multiboot image and its variables must fit in the "
+      "262144 bytes (256 KiB) of EWRAM it is loaded into.";
   struct {
     const char* name;
     std::string source;
@@ -512,9 +524,8 @@ TEST(LinkLimits, AProgramTooBigForItsMemorySaysWhich) {
       {"multiboot image beyond EWRAM",
        "const char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true, true,
        {cartridgenote + "30",
-        std::string(" bytes of EWRAM, more than the ") + gbamemory::ewramsize +
-            " there are. It boots from a cartridge or in an emulator, not over a link "
-            "cable.\n"}},
+        " bytes of EWRAM, more than the 262144 bytes (256 KiB) there are. It boots from a "
+        "cartridge or in an emulator, not over a link cable.\n"}},
       {"multiboot image and variables beyond EWRAM",
        "const char big[200 * 1024] = { 1 };\nchar more[100 * 1024];\n"
        "int main(void) { return big[5] + more[5]; }\n",
@@ -524,20 +535,20 @@ TEST(LinkLimits, AProgramTooBigForItsMemorySaysWhich) {
        {}},
       {"cartridge variables beyond EWRAM",
        "char big[300 * 1024];\nint main(void) { return big[5]; }\n", false, false,
-       {gbamemory::ewrammessage, "region `ewram' overflowed by "}},
+       {ewramfull, "region `ewram' overflowed by "}},
       {"multiboot variables beyond EWRAM",
        "char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true, false,
-       {gbamemory::ewrammessage, "region `ewram' overflowed by "}},
+       {ewramfull, "region `ewram' overflowed by "}},
       {"IWRAM section beyond IWRAM",
        "__attribute__((section(\".iwram\"))) char big[40000] = { 1 };\n"
        "int main(void) { return big[5]; }\n",
-       true, false, {gbamemory::iwrammessage, "region `iwram' overflowed by "}},
+       true, false, {iwramfull, "region `iwram' overflowed by "}},
       {"cartridge beyond 32 MiB",
        "const char big[33 * 1024 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", false,
-       false, {gbamemory::cartridgeimagemessage, "region `image' overflowed by "}},
+       false, {romfull, "region `image' overflowed by "}},
       {"multiboot beyond 32 MiB",
        "const char big[33 * 1024 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true,
-       false, {gbamemory::cartridgeimagemessage, "region `image' overflowed by "}},
+       false, {romfull, "region `image' overflowed by "}},
   };
   for (const auto& c : cases) {
     int status = -1;
@@ -545,7 +556,7 @@ TEST(LinkLimits, AProgramTooBigForItsMemorySaysWhich) {
     std::string out = link(c.source, c.multiboot, &status, &dir);
     EXPECT_EQ(status == 0, c.links) << c.name << "\n" << out;
     EXPECT_TRUE(inorder(out, c.output)) << c.name;
-    EXPECT_EQ(out.find(gbamemory::multibootmessage), std::string::npos) << c.name;
+    EXPECT_EQ(out.find(multibootfull), std::string::npos) << c.name;
     EXPECT_EQ(out.find("cartridge image:") != std::string::npos, c.links && c.multiboot)
         << c.name << "\n" << out;
     EXPECT_EQ(fs::exists(dir / "main.elf"), c.links) << c.name;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gbarun.h"
+#include "support/messages.h"
 #include "support/support.h"
 #include "toolchaintest.h"
 
@@ -43,7 +44,7 @@ uint32_t pixel32(gbarun& gba, unsigned x) {
 TEST(PluginModern, VolatileRegistersAndAnInterruptHandlerStillWork) {
   fs::path dir = projectcopy(fs::path(QUORVELGBA_FIXTURES) / "modern");
   std::string out = runtool(dir);
-  ASSERT_NE(out.find("ROM Built! \x02"), std::string::npos) << out;
+  ASSERT_NE(out.find(tooltext::imaged), std::string::npos) << out;
   for (bootmode mode : bothmodes) {
     auto gba = boot(dir / "main.gba", mode);
     if (!gba->ok()) {

@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 
+#include "support/messages.h"
 #include "support/support.h"
 
 namespace pluginfixture {
@@ -315,7 +316,7 @@ std::string buildandboot(const std::string& name, bool plugin) {
   std::string script = readfile(source / "boot.txt");
   fs::path dir = projectcopy(source);
   std::string out = runtool(dir, nullptr, plugin);
-  if (out.find("ROM Built! \x02") == std::string::npos || !fs::exists(dir / "main.gba")) {
+  if (out.find(tooltext::imaged) == std::string::npos || !fs::exists(dir / "main.gba")) {
     return "build failed:\n" + out;
   }
   std::string failed;
