@@ -115,7 +115,8 @@ int main(void)
 }
 
 // tte on a background's tiles in columns, with the 4bpp variable-width font: ink and shadow
-// colours by command, a proportional font, an erased rectangle.
+// colours by command, a proportional font, an erased rectangle; and the same glyphs from
+// the 1bpp font on another background.
 TEST(ToncText, Chr4cDrawsTheVariableWidthFontInItsColours) {
   fs::path dir = build(R"(#include <tonc.h>
 volatile u32 finished;
@@ -127,6 +128,10 @@ int main(void)
 	tte_write("#{P:8,8}Hello#{ci:2;P:8,40}Hello#{ci:1}");
 	tte_write("#{P:8,72}gone#{er:0,70,120,90}");
 	tte_write("#{P:3,100}iiiiiiiiii#{P:3,120}mmmmmmmmmm");
+	/* The 1bpp font on background 1, its own tiles and colour. */
+	REG_DISPCNT |= DCNT_BG1;
+	tte_init_chr4c(1, BG_CBB(2) | BG_SBB(30), 0xE000, 0x0201, CLR_CYAN, &verdana9Font, NULL);
+	tte_write("#{P:8,140}Hello");
 	finished = 1;
 	for (;;)
 		vid_vsync();
@@ -145,6 +150,12 @@ int main(void)
                 samecolor(gba->pixel(x, 40 + y), gbacolor(orange)))
           << x << "," << y;
   EXPECT_EQ(count(*gba, 0, 60, 240, 95, 0), 240u * 35) << "erased";
+  // The 1bpp font's glyphs are the 4bpp font's.
+  for (unsigned y = 0; y < 12; ++y)
+    for (unsigned x = 8; x < 80; ++x)
+      EXPECT_EQ(samecolor(gba->pixel(x, 8 + y), gbacolor(yellow)),
+                samecolor(gba->pixel(x, 140 + y), gbacolor(0x7FE0)))
+          << x << "," << y;
   // Ten i's take far less room than ten m's.
   auto rightmost = [&](unsigned top) {
     unsigned last = 0;
