@@ -220,6 +220,35 @@ int main(void)
   EXPECT_TRUE(samecolor(gba->pixel(8, 20), gbacolor(0x001F)));
 }
 
+// Object text: oam_init hides every object, obj_puts2 gives each character an object with
+// the font's tile, which shows the glyph in the palette bank asked for; obj_set_pos moves
+// one.
+TEST(ToncText, ObjectTextShowsTheFontWithObjects) {
+  fs::path dir = build(R"(#include <tonc.h>
+OBJ_ATTR buffer[128];
+volatile u32 finished;
+int main(void)
+{
+	REG_DISPCNT = DCNT_MODE0 | DCNT_OBJ | DCNT_OBJ_1D;
+	oam_init(buffer, 128);
+	txt_init_std();
+	txt_init_obj(&oam_mem[0], 0xF200, CLR_LIME, 0);
+	obj_puts2(40, 100, "To", 15, &oam_mem[0]);
+	obj_set_pos(&oam_mem[1], 60, 120);
+	finished = 1;
+	for (;;)
+		vid_vsync();
+}
+)");
+  std::map<std::string, symbol> table;
+  auto gba = run(dir, table);
+  if (!gba) return;
+  EXPECT_EQ(glyphat(*gba, 40, 100, 'T', lime), "");
+  EXPECT_EQ(glyphat(*gba, 60, 120, 'o', lime), "");
+  EXPECT_EQ(count(*gba, 48, 100, 56, 108, lime), 0u);
+  for (uint32_t i = 2; i < 128; ++i) EXPECT_EQ(gba->read16(0x07000000 + 8 * i), 0x0200) << i;
+}
+
 // A tte hello links the text engine and the 8x8 font and nothing of the interrupts, keys or
 // old text, and its tte_printf of an integer format only the integer formatter; a program
 // of registers, types and in-line functions links none of the library.
