@@ -114,6 +114,50 @@ int main(void)
   EXPECT_EQ(gba->debuglog()[0].text, "to the log");
 }
 
+// tte's commands, each placing a letter or erasing: absolute, saved, restored and relative
+// positions, margins, hexadecimal numbers, a lone '#', and the three erasures.
+TEST(ToncText, CommandsPlaceAndErase) {
+  fs::path dir = build(R"(#include <tonc.h>
+volatile u32 finished;
+int main(void)
+{
+	REG_DISPCNT = DCNT_MODE0 | DCNT_BG0;
+	tte_init_se_default(0, BG_CBB(0) | BG_SBB(31));
+	tte_write("#{P:8,8}A");
+	tte_write("#{Ps}#{P:96,96}B#{Pr}C");
+	tte_write("#{p:16,8}D");
+	tte_write("#{X:0;Y:32}E");
+	tte_write("#{x:8}F");
+	tte_write("#{y:8}G");
+	tte_write("#{m:120,64,240,160}#{P}H");
+	tte_write("#{X;Y:80}I");
+	tte_write("#{ml:0;P:0x20,0x30}J");
+	tte_write("#{P:8,120}gone#{el}");
+	tte_write("#{P:8,136}KK#{er:16,136,24,144}");
+	tte_write("##{P:200,8}L");
+	tte_write("#{m:0,144,240,160;P:8,144}Z#{es}");
+	finished = 1;
+	for (;;)
+		vid_vsync();
+}
+)");
+  std::map<std::string, symbol> table;
+  auto gba = run(dir, table);
+  if (!gba) return;
+  struct placed {
+    char c;
+    unsigned x, y;
+  };
+  const placed letters[] = {{'A', 8, 8},    {'B', 96, 96},  {'C', 16, 8},  {'D', 40, 16},
+                            {'E', 0, 32},   {'F', 16, 32},  {'G', 24, 40}, {'H', 120, 64},
+                            {'I', 120, 80}, {'J', 32, 48},  {'K', 8, 136}, {'#', 24, 136},
+                            {'L', 200, 8}};
+  for (const placed& p : letters) EXPECT_EQ(glyphat(*gba, p.x, p.y, p.c, yellow), "");
+  EXPECT_EQ(count(*gba, 0, 120, 240, 128, yellow), 0u) << "the erased line";
+  EXPECT_EQ(count(*gba, 16, 136, 24, 144, yellow), 0u) << "the erased rectangle";
+  EXPECT_EQ(count(*gba, 0, 144, 240, 160, yellow), 0u) << "the erased screen";
+}
+
 // tte on a background's tiles in columns, with the 4bpp variable-width font: ink and shadow
 // colours by command, a proportional font, an erased rectangle; and the same glyphs from
 // the 1bpp font on another background.
