@@ -157,7 +157,8 @@ void txt_init_se(int bgnr, u16 bgcnt, SCR_ENTRY se0, u32 clrs, u32 base_)
 	base();
 	REG_BGCNT[bgnr & 3] = bgcnt;
 	uint ink = (1 + base_) & 15;
-	tte_font_to_tiles(&sys8Font, (u32 *)&tile_mem[BFN_GET(bgcnt, BG_CBB)][se0 & SE_ID_MASK], ink);
+	u32 *tiles = (u32 *)&tile_mem[BFN_GET(bgcnt, BG_CBB)][se0 & SE_ID_MASK];
+	tte_font_to_tiles(&sys8Font, tiles, ink);
 	pal_bg_bank[se0 >> 12][ink] = (COLOR)clrs;
 	textmap = se_mem[BFN_GET(bgcnt, BG_SBB)];
 	gptxt->dst0 = textmap;

@@ -52,16 +52,19 @@ int tte_putc(int ch)
 	case '\r':
 		tc->cursorX = tc->marginLeft;
 		return 1;
-	case '\t':
-		tc->cursorX = (s16)(tc->marginLeft +
-		                    ((tc->cursorX - tc->marginLeft) / TTE_TAB_WIDTH + 1) * TTE_TAB_WIDTH);
+	case '\t': {
+		int tabs = (tc->cursorX - tc->marginLeft) / TTE_TAB_WIDTH + 1;
+		tc->cursorX = (s16)(tc->marginLeft + tabs * TTE_TAB_WIDTH);
 		return 1;
+	}
 	}
 	uint gid = (uint)(unsigned char)ch - font->charOffset;
 	if (tc->charLut)
 		gid = tc->charLut[(unsigned char)ch];
-	if (gid >= font->charCount)
-		gid = '?' - font->charOffset < font->charCount ? '?' - font->charOffset : 0;
+	if (gid >= font->charCount) {
+		uint question = (uint)('?' - font->charOffset);
+		gid = question < font->charCount ? question : 0;
+	}
 	int width = tte_get_glyph_width(gid);
 	if (tc->cursorX + width > tc->marginRight && tc->cursorX > tc->marginLeft)
 		newline(tc);
@@ -288,7 +291,8 @@ void tte_font_to_tiles(const TFont *font, u32 *dst, uint ink)
 					if (y < font->cellH && font->bpp == 4) {
 						word = ((const u32 *)cell)[y * tw + tx];
 					} else if (y < font->cellH) {
-						for (uint bits = cell[y * bytes + tx], i = 0; bits; bits >>= 1, i++)
+						uint bits = cell[y * bytes + tx];
+						for (uint i = 0; bits; bits >>= 1, i++)
 							if (bits & 1)
 								word |= ink << (4 * i);
 					}

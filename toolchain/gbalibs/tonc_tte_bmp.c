@@ -40,8 +40,9 @@ static void drawg(uint gid, void (*plot)(int, int, u32, void *, uint))
 		for (int x = 0; x < w; x++) {
 			uint pixel = tte_glyph_pixel(font, gid, x, y);
 			int px = tc->cursorX + x, py = tc->cursorY + y;
-			if (pixel && (uint)px < tc->dst.width && (uint)py < tc->dst.height)
-				plot(px, py, tte_pixel_colour(tc, pixel), tc->dst.data, tc->dst.pitch);
+			if (!pixel || (uint)px >= tc->dst.width || (uint)py >= tc->dst.height)
+				continue;
+			plot(px, py, tte_pixel_colour(tc, pixel), tc->dst.data, tc->dst.pitch);
 		}
 }
 
@@ -62,12 +63,14 @@ void bmp16_erase(int left, int top, int right, int bottom)
 {
 	TTC *tc = gp_tte_context;
 	if (clip(tc, &left, &top, &right, &bottom))
-		bmp16_rect(left, top, right, bottom, tc->cattr[TTE_PAPER], tc->dst.data, tc->dst.pitch);
+		bmp16_rect(left, top, right, bottom, tc->cattr[TTE_PAPER], tc->dst.data,
+		           tc->dst.pitch);
 }
 
 void bmp8_erase(int left, int top, int right, int bottom)
 {
 	TTC *tc = gp_tte_context;
 	if (clip(tc, &left, &top, &right, &bottom))
-		bmp8_rect(left, top, right, bottom, tc->cattr[TTE_PAPER], tc->dst.data, tc->dst.pitch);
+		bmp8_rect(left, top, right, bottom, tc->cattr[TTE_PAPER], tc->dst.data,
+		          tc->dst.pitch);
 }

@@ -87,7 +87,8 @@ void chr4c_drawg_b4cts(uint gid)
 	const u32 *cell = (const u32 *)((const u8 *)font->data + gid * font->cellSize);
 	for (int y = 0; y < h; y++)
 		for (uint b = 0; b < words && (int)b * 8 < w; b++) {
-			u32 pixels = cell[y * words + b] & widthmask(w - (int)b * 8), mask = 0, value = 0;
+			u32 pixels = cell[y * words + b] & widthmask(w - (int)b * 8);
+			u32 mask = 0, value = 0;
 			for (int i = 0; pixels >> (4 * i); i++) {
 				uint pixel = pixels >> (4 * i) & 15;
 				if (pixel) {

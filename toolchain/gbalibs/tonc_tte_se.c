@@ -26,7 +26,9 @@ void tte_init_se(int bgnr, u16 bgcnt, SCR_ENTRY se0, u32 clrs, u32 bupofs,
 	tc->cattr[TTE_INK] = se0;
 	tc->cattr[TTE_SHADOW] = se0;
 	/* The space's entry, a clear tile. */
-	uint space = ' ' - font->charOffset < font->charCount ? ' ' - font->charOffset : 0;
+	uint space = (uint)(' ' - font->charOffset);
+	if (space >= font->charCount)
+		space = 0;
 	tc->cattr[TTE_PAPER] = (u16)(se0 + space * tilesacross(font) * tilesdown(font));
 	se_fill(se_mem[sbb], tc->cattr[TTE_PAPER]);
 }

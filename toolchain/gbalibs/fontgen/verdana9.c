@@ -39,7 +39,8 @@ int main(int argc, char **argv)
 		for (int r = 0; r < 8; r++)
 			cells[g][TOP + r] = (unsigned char)(gbalibs_font8x8[g][r] >> left);
 	}
-	fprintf(out, "/* Made by fontgen/verdana9.c from font8x8.c. */\n#include \"tonc_tte.h\"\n\n");
+	fprintf(out, "/* Made by fontgen/verdana9.c from font8x8.c. */\n");
+	fprintf(out, "#include \"tonc_tte.h\"\n\n");
 	fprintf(out, "static const u8 widths[95] = {");
 	for (int g = 0; g < 95; g++)
 		fprintf(out, "%s%d", g == 0 ? "\n\t" : g % 16 ? ", " : ",\n\t", widths[g]);
@@ -63,7 +64,8 @@ int main(int argc, char **argv)
 		fprintf(out, "},\n");
 	}
 	/* data, widths, heights, first character, count, glyph size, cell size, bytes, bits. */
-	const char *font = "const TFont %s = {%s, widths, NULL, 32, 95, 8, %d, 8, %d, %d, %d, 0};\n";
+	const char *font =
+	        "const TFont %s = {%s, widths, NULL, 32, 95, 8, %d, 8, %d, %d, %d, 0};\n";
 	fprintf(out, "};\n\n");
 	fprintf(out, font, "verdana9Font", "glyphs1", CELLH, CELLH, CELLH, 1);
 	fprintf(out, font, "verdana9_b4Font", "glyphs4", CELLH, CELLH, CELLH * 4, 4);

@@ -163,7 +163,8 @@ INLINE FIXED vec_dot(const VECTOR *va, const VECTOR *vb)
 }
 INLINE VECTOR *vec_cross(VECTOR *vd, const VECTOR *va, const VECTOR *vb)
 {
-	VECTOR r = {fxmul(va->y, vb->z) - fxmul(va->z, vb->y), fxmul(va->z, vb->x) - fxmul(va->x, vb->z),
+	VECTOR r = {fxmul(va->y, vb->z) - fxmul(va->z, vb->y),
+	            fxmul(va->z, vb->x) - fxmul(va->x, vb->z),
 	            fxmul(va->x, vb->y) - fxmul(va->y, vb->x)};
 	*vd = r;
 	return vd;
