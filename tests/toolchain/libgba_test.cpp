@@ -153,6 +153,23 @@ TEST_P(Libgba, ConsoleDrawsStdoutWithItsEscapes) {
   EXPECT_EQ(errors, std::vector<std::string>{"after the console"});
 }
 
+// consoleInit draws with a program's own font on the background, blocks and palette it is
+// given.
+TEST_P(Libgba, ConsoleInitTakesAFontAndPlace) {
+  fs::path dir = build("libgbaconsolefont", GetParam());
+  if (dir.empty()) return;
+  auto gba = boot(dir / "main.gba", bootmode::multiboot);
+  ASSERT_TRUE(gba->ok()) << gba->error();
+  gba->frames(5);
+  EXPECT_EQ(joined(cells(*gba)), joined(screen({{2, 4, 2}})));
+  for (unsigned y = 16; y < 24; ++y) {
+    for (unsigned x = 32; x < 48; ++x) {
+      EXPECT_TRUE(samecolor(gba->pixel(x, y), gbacolor(0x001F))) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(gba->read16(0x0400000A), 2 << 2 | 28 << 8) << "BG1CNT";
+}
+
 // irqSet's handlers run for their interrupts, the VBlank one interrupted by the timer's
 // (libgba's handlers nest), VBlankIntrWait returns once a frame, and an interrupt whose
 // handler irqClear took away is still acknowledged.
@@ -316,6 +333,29 @@ TEST_P(Libgba, SoftResetRestartsTheProgram) {
     gba->frames(10);
     EXPECT_EQ(gba->read32(0x0203FFF0), 0x5EB007u) << modename(mode);
     EXPECT_EQ(gba->read32(0x0203FFF4), 0x600Du) << modename(mode);
+  }
+}
+
+// FadeToBlack and FadeToPalette step palette RAM to their target, one step a frame for as
+// many frames as they are given, and return with the target in place.
+TEST_P(Libgba, FadesReachTheirTargetInTheirFrames) {
+  fs::path dir = build("libgbafade", GetParam());
+  if (dir.empty()) return;
+  auto table = symbols(dir / "main.elf");
+  auto gba = boot(dir / "main.gba", bootmode::multiboot);
+  ASSERT_TRUE(gba->ok()) << gba->error();
+  gba->frames(30);
+  EXPECT_EQ(gba->read32(address(table, "blackat")), 8u);
+  EXPECT_EQ(gba->read32(address(table, "targetat")), 12u);
+  // Colour 1 started as (31, 16, 8); as the fourth frame starts, three of the eight steps
+  // to black are done and each channel keeps 5/8 of itself.
+  uint16_t halfway = gba->read16(address(table, "halfway"));
+  EXPECT_NEAR(halfway & 31, 31 * 5 / 8.0, 1.0) << std::hex << halfway;
+  EXPECT_NEAR((halfway >> 5) & 31, 16 * 5 / 8.0, 1.0) << std::hex << halfway;
+  EXPECT_NEAR((halfway >> 10) & 31, 8 * 5 / 8.0, 1.0) << std::hex << halfway;
+  for (unsigned i = 0; i < 512; ++i) {
+    uint16_t expect = i < 256 ? uint16_t((i & 31) << 5) : uint16_t(0x7FFF);
+    ASSERT_EQ(gba->read16(0x05000000 + 2 * i), expect) << i;
   }
 }
 

@@ -5,7 +5,7 @@
    (r0 to r3, in the order both libraries' prototypes give them), so most are the SWI and
    `bx lr`, which returns to ARM and Thumb callers alike; the linker's interworking stubs
    bring ARM callers here. A Thumb SWI's number is its 8-bit comment. The BIOS keeps r4 to
-   r11; it changes r0 to r3 and, for Div, r3 too, which the AAPCS lets a call change. */
+   r11 and may change r0 to r3 and r12, as the AAPCS lets any call do. */
 	.syntax unified
 	.thumb
 

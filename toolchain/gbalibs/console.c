@@ -65,7 +65,7 @@ static unsigned here(void)
 	return console.y * MAPWIDTH + console.x;
 }
 
-/* n moved within [0, limit): by `by`, or 1 when the parameter is left out or 0. */
+/* n moved by `by`, kept within [0, limit). */
 static u8 moved(u8 n, int by, u8 limit)
 {
 	int to = n + by;

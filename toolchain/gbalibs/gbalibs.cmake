@@ -34,10 +34,8 @@ foreach(source ${gbalibs_sources})
   set(obj ${CMAKE_CURRENT_BINARY_DIR}/gbalibs/${part}.o)
   add_custom_command(OUTPUT ${obj}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/gbalibs
-    COMMAND ${QUORVELGBA_ARM_GCC} -mcpu=arm7tdmi -mthumb -mthumb-interwork
-            --specs=${devkit}/lib/gba/gba.specs --gba-support=${libc_src}
+    COMMAND ${QUORVELGBA_ARM_GCC} ${gba_library_flags}
             -isystem ${gbalibs_src}/include -I${gbalibs_src} -I${libc_src}
-            -Os -ffunction-sections -fdata-sections -Wall -Wextra -Werror
             -c ${source} -o ${obj}
     DEPENDS ${source} ${gbalibs_headers} ${gbalibs_internal} ${libc_src}/include/stdio.h
             ${libc_src}/libgbasys.h ${libc_src}/gba.specs.in

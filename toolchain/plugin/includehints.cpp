@@ -43,10 +43,10 @@ missing_header_cb nextmissing;
 // The line to print if the compile stops on a fatal error: the last missing header's.
 std::string hint;
 
-// The headers of GBA libraries this toolchain does not have: whole names, and prefixes
-// that only a library's headers use. tonc and libgba are in drive C in part (tonc.h, gba.h
-// and the module headers they include, which are found and so never get here); a header of
-// theirs that is missing says so.
+// Well-known GBA libraries by their headers: whole names, and prefixes that only a
+// library's headers use. Drive C has part of tonc and libgba (tonc.h, gba.h and the module
+// headers they include, which are found and so never get here): the hint for a missing
+// header of theirs names the library and says so.
 struct library {
   const char* name;     // "" for the libraries drive C has nothing of
   const char* main;     // the header that includes what drive C has of it

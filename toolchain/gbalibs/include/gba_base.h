@@ -18,6 +18,9 @@
 
 #define BIT(number) (1 << (number))
 
+/* WAITCNT: the wait states of the cartridge and save RAM, and the cartridge's prefetch. */
+#define REG_WAITCNT (*(vu16 *)(REG_BASE + 0x204))
+
 /* Code in IWRAM (32-bit bus, no wait states) or EWRAM, called from anywhere with a long
    call; data in IWRAM or EWRAM, and zeroed variables in EWRAM. The linker script places the
    sections; the start-up code copies the code and data there. */

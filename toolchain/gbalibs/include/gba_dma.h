@@ -58,7 +58,7 @@
 #define DMA3COPY(source, dest, mode) DMA_Copy(3, (source), (dest), (mode))
 
 /* Copies `size` bytes (a multiple of 2) by DMA 3 in halfwords, which every memory takes. */
-static inline void dmaCopy(const void *source, void *dest, u32 size)
+static __inline__ void dmaCopy(const void *source, void *dest, u32 size)
 {
 	DMA_Copy(3, source, dest, DMA16 | (size >> 1));
 }

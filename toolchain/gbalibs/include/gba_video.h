@@ -63,7 +63,7 @@ typedef u16 MODE5_LINE[160];
 #define BG_ALL_ENABLE BG_ALL_ON
 
 /* Sets DISPCNT: a mode and what to show, e.g. SetMode(MODE_3 | BG2_ON). */
-static inline void SetMode(int mode)
+static __inline__ void SetMode(int mode)
 {
 	REG_DISPCNT = mode;
 }
