@@ -839,7 +839,7 @@ std::string program(const std::vector<apirow>& rows, const std::string& header) 
 
 // Every tonc identifier of the list compiles and links warning-free from tonc.h, as Thumb
 // and as ARM; the types from their header alone, as the programs that need nothing else
-// include it.
+// include it; and tonc.h under C89 as under C11.
 TEST(ToncIdentifiers, EachCompilesAndLinks) {
   std::vector<apirow> rows = apirows(QUORVELGBA_GBALIBS_API, "tonc");
   ASSERT_GT(rows.size(), 280u);
@@ -864,6 +864,20 @@ TEST(ToncIdentifiers, EachCompilesAndLinks) {
                                   "-Wextra", "-Werror", "-o", "main.elf", "main.c"}},
                                 &status);
     EXPECT_EQ(status, 0) << j.header << " " << j.mode << "\n" << out;
+  }
+  // The headers and their in-line functions in every C standard old code asks for.
+  for (const char* standard : {"-std=c89", "-std=gnu89", "-std=c99", "-std=c11"}) {
+    fs::path dir = scratchfolder();
+    writefile(dir / "main.c",
+              "#include <tonc.h>\nint main(void)\n{\n\tVECTOR a = {1, 2, 3};\n\tkey_poll();\n"
+              "\tm3_plot(1, 2, RGB15(31, 0, 0));\n\tobj_hide(&oam_mem[0]);\n"
+              "\treturn key_tri_horz() + clamp(lu_sin(0x1000), 0, 9) + vec_dot(&a, &a);\n}\n");
+    int status = -1;
+    std::string out = devkitrun(dir,
+                                {{devkit + "/bin/gcc", standard, "-O2", "-Wall", "-Wextra",
+                                  "-Werror", "-o", "main.elf", "main.c"}},
+                                &status);
+    EXPECT_EQ(status, 0) << standard << "\n" << out;
   }
 }
 

@@ -11,7 +11,7 @@
 #define ALIGN4 __attribute__((aligned(4)))
 #define PACKED __attribute__((packed))
 #define DEPRECATED __attribute__((deprecated))
-#define INLINE static inline
+#define INLINE static __inline__
 #define EWRAM_DATA __attribute__((section(".ewram")))
 #define IWRAM_DATA __attribute__((section(".iwram")))
 #define EWRAM_BSS __attribute__((section(".sbss")))
