@@ -837,6 +837,19 @@ std::string program(const std::vector<apirow>& rows, const std::string& header) 
          "\t(void)handler;\n\treturn 0;\n}\n";
 }
 
+// What bin/gcc -O2 with `flags` and every warning an error says when it compiles and links
+// `source`: empty when it did, its output and status otherwise.
+std::string links(const std::string& source, const std::vector<std::string>& flags) {
+  fs::path dir = scratchfolder();
+  writefile(dir / "main.c", source);
+  std::vector<std::string> argv = {devkit + "/bin/gcc"};
+  argv.insert(argv.end(), flags.begin(), flags.end());
+  argv.insert(argv.end(), {"-O2", "-Wall", "-Wextra", "-Werror", "-o", "main.elf", "main.c"});
+  int status = -1;
+  std::string out = devkitrun(dir, {argv}, &status);
+  return status == 0 ? "" : out + "status " + std::to_string(status);
+}
+
 // Every tonc identifier of the list compiles and links warning-free from tonc.h, as Thumb
 // and as ARM; the types from their header alone, as the programs that need nothing else
 // include it; and tonc.h under C89 as under C11.
@@ -856,28 +869,18 @@ TEST(ToncIdentifiers, EachCompilesAndLinks) {
   std::vector<job> jobs = {{"tonc.h", rows, "-mthumb"}, {"tonc.h", rows, "-marm"}};
   jobs.push_back({"tonc_types.h", bymodule["types"], "-mthumb"});
   for (const job& j : jobs) {
-    fs::path dir = scratchfolder();
-    writefile(dir / "main.c", program(j.rows, j.header));
-    int status = -1;
-    std::string out = devkitrun(dir,
-                                {{devkit + "/bin/gcc", j.mode, "-mthumb-interwork", "-O2", "-Wall",
-                                  "-Wextra", "-Werror", "-o", "main.elf", "main.c"}},
-                                &status);
-    EXPECT_EQ(status, 0) << j.header << " " << j.mode << "\n" << out;
+    EXPECT_EQ(links(program(j.rows, j.header), {j.mode, "-mthumb-interwork"}), "")
+        << j.header << " " << j.mode;
   }
   // The headers and their in-line functions in every C standard old code asks for.
   for (const char* standard : {"-std=c89", "-std=gnu89", "-std=c99", "-std=c11"}) {
-    fs::path dir = scratchfolder();
-    writefile(dir / "main.c",
-              "#include <tonc.h>\nint main(void)\n{\n\tVECTOR a = {1, 2, 3};\n\tkey_poll();\n"
-              "\tm3_plot(1, 2, RGB15(31, 0, 0));\n\tobj_hide(&oam_mem[0]);\n"
-              "\treturn key_tri_horz() + clamp(lu_sin(0x1000), 0, 9) + vec_dot(&a, &a);\n}\n");
-    int status = -1;
-    std::string out = devkitrun(dir,
-                                {{devkit + "/bin/gcc", standard, "-O2", "-Wall", "-Wextra",
-                                  "-Werror", "-o", "main.elf", "main.c"}},
-                                &status);
-    EXPECT_EQ(status, 0) << standard << "\n" << out;
+    EXPECT_EQ(links("#include <tonc.h>\nint main(void)\n{\n\tVECTOR a = {1, 2, 3};\n"
+                    "\tkey_poll();\n\tm3_plot(1, 2, RGB15(31, 0, 0));\n"
+                    "\tobj_hide(&oam_mem[0]);\n\treturn key_tri_horz() + "
+                    "clamp(lu_sin(0x1000), 0, 9) + vec_dot(&a, &a);\n}\n",
+                    {standard}),
+              "")
+        << standard;
   }
 }
 
