@@ -22,22 +22,38 @@ using namespace toolchaintest;
 
 const uint16_t yellow = 0x03FF, orange = 0x021F, lime = 0x03E0;
 
-// Builds `source` as main.c with the tool's compile and multiboot link, plus `flags` at
-// compile; returns the folder, with a failure when the build did not work.
-fs::path build(const std::string& source, const std::vector<std::string>& flags = {}) {
+// Builds `source` as main.c with the tool's compile, plus `flags`, and its multiboot link,
+// or a cartridge link for `mode` cartridge; returns the folder, with a failure when the
+// build did not work.
+fs::path build(const std::string& source, const std::vector<std::string>& flags = {},
+               bootmode mode = bootmode::multiboot) {
   fs::path dir = scratchfolder();
   writefile(dir / "main.c", source);
   int status = -1;
-  std::string out = buildastool(dir, &status, flags);
+  std::string out;
+  if (mode == bootmode::multiboot) {
+    out = buildastool(dir, &status, flags);
+  } else {
+    const std::string gcc = devkit + "/bin/gcc";
+    std::vector<std::string> compile = {gcc, "-c", "-O3", "-mthumb-interwork", "main.c"};
+    compile.insert(compile.end(), flags.begin(), flags.end());
+    out = devkitrun(dir,
+                    {compile,
+                     {gcc, "-mthumb-interwork", "-o", "main.elf", "main.o"},
+                     {devkit + "/bin/objcopy", "-O", "binary", "main.elf", "main.gba"}},
+                    &status);
+  }
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(out.find("warning"), std::string::npos) << out;
   return dir;
 }
 
-// Boots the program of `dir` and runs it until its `finished` is 1 (at most 120 frames).
-std::unique_ptr<gbarun> run(const fs::path& dir, std::map<std::string, symbol>& table) {
+// Boots the program of `dir` in `mode` and runs it until its `finished` is 1 (at most 120
+// frames).
+std::unique_ptr<gbarun> run(const fs::path& dir, std::map<std::string, symbol>& table,
+                            bootmode mode = bootmode::multiboot) {
   table = symbols(dir / "main.elf");
-  auto gba = boot(dir / "main.gba", bootmode::multiboot);
+  auto gba = boot(dir / "main.gba", mode);
   if (!gba->ok()) return nullptr;
   uint32_t finished = table["finished"].address;
   EXPECT_NE(finished, 0u) << "no symbol finished";
@@ -336,11 +352,17 @@ int main(void)
   }
 }
 
-// The interrupt table from ARM and Thumb code: VBlankIntrWait returns with a VBlank record
-// that has no handler; handlers added for the VBlank, the HBlank and a VCount are called
-// once for each, in the table a program walks, never nested; a wait for a variable a
-// handler sets ends; irq_delete stops one.
-class ToncIrq : public ::testing::TestWithParam<const char*> {};
+// The interrupt table from ARM and Thumb code, from EWRAM and from the cartridge:
+// VBlankIntrWait returns with a VBlank record that has no handler; handlers added for the
+// VBlank, the HBlank and a VCount are called once for each, in the table a program walks,
+// never nested; a wait for a variable a handler sets ends; irq_delete stops one.
+struct irqcase {
+  const char* name;
+  const char* flag;
+  bootmode mode;
+};
+
+class ToncIrq : public ::testing::TestWithParam<irqcase> {};
 
 TEST_P(ToncIrq, HandlersAreCalledOnceEachAndDoNotNest) {
   fs::path dir = build(R"(#include <tonc.h>
@@ -391,9 +413,9 @@ int main(void)
 		VBlankIntrWait();
 }
 )",
-                       {GetParam()});
+                       {GetParam().flag}, GetParam().mode);
   std::map<std::string, symbol> table;
-  auto gba = run(dir, table);
+  auto gba = run(dir, table, GetParam().mode);
   if (!gba) return;
   auto value = [&](const char* name) { return gba->read32(table[name].address); };
   EXPECT_EQ(value("waits"), 10u);
@@ -418,9 +440,13 @@ int main(void)
   EXPECT_EQ(gba->read16(0x04000004) & 0x0038, 0x0028);
 }
 
-INSTANTIATE_TEST_SUITE_P(Callers, ToncIrq, ::testing::Values("-mthumb", "-marm"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return std::string(info.param + 2);
+INSTANTIATE_TEST_SUITE_P(Callers, ToncIrq,
+                         ::testing::Values(irqcase{"thumb", "-mthumb", bootmode::multiboot},
+                                           irqcase{"arm", "-marm", bootmode::multiboot},
+                                           irqcase{"thumbcartridge", "-mthumb",
+                                                   bootmode::cartridge}),
+                         [](const ::testing::TestParamInfo<irqcase>& info) {
+                           return std::string(info.param.name);
                          });
 
 // key_poll keeps the frame before: a press is one hit and one release however long it is
