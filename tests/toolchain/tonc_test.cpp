@@ -532,7 +532,7 @@ int main(void)
 TEST(ToncCore, ResultsAsDocumented) {
   fs::path dir = build(R"(#include <tonc.h>
 volatile u32 finished;
-volatile s32 results[24];
+volatile s32 results[32];
 int main(void)
 {
 	u16 *vram = (u16 *)0x06000000;
@@ -574,6 +574,18 @@ int main(void)
 	results[21] = below;
 	OBJ_ATTR obj = {ATTR0_WIDE, ATTR1_SIZE_32, 0, 0};
 	results[22] = obj_get_width(&obj) * 100 + obj_get_height(&obj);
+	COLOR from[2] = {CLR_RED, CLR_WHITE}, faded[2];
+	clr_fade(from, CLR_BLUE, faded, 2, 16);
+	results[23] = faded[0];
+	results[24] = faded[1];
+	AFF_SRC_EX asx = {64 << 8, 32 << 8, 120, 80, 256, 256, 0};
+	BG_AFFINE bgaff;
+	bg_rotscale_ex(&bgaff, &asx);
+	results[25] = bgaff.dx;
+	results[26] = bgaff.dy;
+	bg_aff_rotate(&bgaff, 0x4000);
+	results[27] = bgaff.pa * 1000 + bgaff.pb;
+	results[28] = bgaff.pc * 1000 + bgaff.pd;
 	finished = 1;
 	for (;;)
 		;
@@ -586,7 +598,14 @@ int main(void)
                               -3,         0x7FFFFFFF, 12, 0x4000,        4096,
                               -4096,      4,      0,      4,            1,
                               0x12,       0xFF00, 256 + 1000 * 512,   2048 - 4766 / 16,
-                              1,          0x04030201, 1, 3216};
+                              1,          0x04030201, 1, 3216,
+                              // Halfway from red to blue, and from white to blue; a channel
+                              // goes a + (b - a) * 16 / 32, rounded toward 0.
+                              16 | 15 << 10, (31 - 15) | (31 - 15) << 5 | 31 << 10,
+                              // The texture point minus the screen point's image.
+                              (64 << 8) - 256 * 120, (32 << 8) - 256 * 80,
+                              // A quarter turn: cos 0, sin 1.
+                              0 * 1000 - 256, 256 * 1000 + 0};
   uint32_t at = table["results"].address;
   for (size_t i = 0; i < std::size(expected); ++i)
     EXPECT_EQ(int32_t(gba->read32(at + 4 * uint32_t(i))), expected[i]) << "results[" << i << "]";

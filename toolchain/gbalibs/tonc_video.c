@@ -1,5 +1,6 @@
 /* QuorvelGBA toolchain - gbalibs, tonc: drawing on the bitmap modes and on screenblocks,
    and the page flip of modes 4 and 5. */
+#include "tonc_math.h"
 #include "tonc_video.h"
 
 COLOR *vid_page = vid_mem_back;
@@ -246,4 +247,50 @@ void se_window(SCR_ENTRY *sbb, int left, int top, int right, int bottom, SCR_ENT
 	sbb[top * 32 + right - 1] = se0 + 2;
 	sbb[(bottom - 1) * 32 + left] = se0 + 6;
 	sbb[(bottom - 1) * 32 + right - 1] = se0 + 8;
+}
+
+/* Colour by colour, channel by channel: a + (b - a) * alpha / 32. */
+static COLOR mix(COLOR a, COLOR b, u32 alpha)
+{
+	COLOR out = 0;
+	for (int shift = 0; shift < 15; shift += 5) {
+		int ca = a >> shift & 31, cb = b >> shift & 31;
+		out |= (COLOR)((ca + (cb - ca) * (int)alpha / 32) << shift);
+	}
+	return out;
+}
+
+void clr_blend(const COLOR *srca, const COLOR *srcb, COLOR *dst, u32 nclrs, u32 alpha)
+{
+	if (alpha > 32)
+		alpha = 32;
+	for (u32 i = 0; i < nclrs; i++)
+		dst[i] = mix(srca[i], srcb[i], alpha);
+}
+
+void clr_fade(const COLOR *src, COLOR clr, COLOR *dst, u32 nclrs, u32 alpha)
+{
+	if (alpha > 32)
+		alpha = 32;
+	for (u32 i = 0; i < nclrs; i++)
+		dst[i] = mix(src[i], clr, alpha);
+}
+
+/* Affine backgrounds: the sine and cosine in 8.8 fixed point. */
+void bg_aff_rotate(BG_AFFINE *bgaff, u16 alpha)
+{
+	bg_aff_rotscale(bgaff, 256, 256, alpha);
+}
+
+void bg_aff_rotscale(BG_AFFINE *bgaff, int sx, int sy, u16 alpha)
+{
+	int ss = lu_sin(alpha) >> 4, cc = lu_cos(alpha) >> 4;
+	bg_aff_set(bgaff, cc * sx >> 8, -ss * sx >> 8, ss * sy >> 8, cc * sy >> 8);
+}
+
+void bg_rotscale_ex(BG_AFFINE *bgaff, const AFF_SRC_EX *asx)
+{
+	bg_aff_rotscale(bgaff, asx->sx, asx->sy, asx->alpha);
+	bgaff->dx = asx->tex_x - (bgaff->pa * asx->scr_x + bgaff->pb * asx->scr_y);
+	bgaff->dy = asx->tex_y - (bgaff->pc * asx->scr_x + bgaff->pd * asx->scr_y);
 }

@@ -68,6 +68,11 @@ INLINE COLOR RGB8(u8 red, u8 green, u8 blue)
 	return (COLOR)((red >> 3) | (green >> 3) << 5 | (blue >> 3) << 10);
 }
 
+/* Palettes: `nclrs` colours of `srca` blended with those of `srcb`, or faded towards
+   `clr`, by `alpha` of 32 (0 keeps the source, 32 gives the other), into `dst`. */
+void clr_blend(const COLOR *srca, const COLOR *srcb, COLOR *dst, u32 nclrs, u32 alpha);
+void clr_fade(const COLOR *src, COLOR clr, COLOR *dst, u32 nclrs, u32 alpha);
+
 /* Waits for the start of the next vertical blank by polling REG_VCOUNT. */
 INLINE void vid_vsync(void)
 {
@@ -140,6 +145,22 @@ void se_frame(SCR_ENTRY *sbb, int left, int top, int right, int bottom, SCR_ENTR
 void se_window(SCR_ENTRY *sbb, int left, int top, int right, int bottom, SCR_ENTRY se0);
 void se_hline(SCR_ENTRY *sbb, int x0, int x1, int y, SCR_ENTRY se);
 void se_vline(SCR_ENTRY *sbb, int x, int y0, int y1, SCR_ENTRY se);
+
+/* Affine backgrounds' parameters, 8.8 fixed point, angles 0x10000 a full turn,
+   counter-clockwise; bg_rotscale_ex also puts the texture point (tex_x, tex_y) at the
+   screen point (scr_x, scr_y). */
+INLINE void bg_aff_set(BG_AFFINE *bgaff, FIXED pa, FIXED pb, FIXED pc, FIXED pd)
+{
+	bgaff->pa = (s16)pa;
+	bgaff->pb = (s16)pb;
+	bgaff->pc = (s16)pc;
+	bgaff->pd = (s16)pd;
+}
+INLINE void bg_aff_identity(BG_AFFINE *bgaff) { *bgaff = bg_aff_default; }
+INLINE void bg_aff_scale(BG_AFFINE *bgaff, FIXED sx, FIXED sy) { bg_aff_set(bgaff, sx, 0, 0, sy); }
+void bg_aff_rotate(BG_AFFINE *bgaff, u16 alpha);
+void bg_aff_rotscale(BG_AFFINE *bgaff, int sx, int sy, u16 alpha);
+void bg_rotscale_ex(BG_AFFINE *bgaff, const AFF_SRC_EX *asx);
 
 #ifdef __cplusplus
 }
