@@ -921,8 +921,9 @@ TEST(ToncIdentifiers, EachCompilesAndLinks) {
   for (const char* standard : {"-std=c89", "-std=gnu89", "-std=c99", "-std=c11"}) {
     EXPECT_EQ(links("#include <tonc.h>\nint main(void)\n{\n\tVECTOR a = {1, 2, 3};\n"
                     "\tkey_poll();\n\tm3_plot(1, 2, RGB15(31, 0, 0));\n"
-                    "\tobj_hide(&oam_mem[0]);\n\treturn key_tri_horz() + "
-                    "clamp(lu_sin(0x1000), 0, 9) + vec_dot(&a, &a);\n}\n",
+                    "\tobj_hide(&oam_mem[0]);\n\tif (REG_VCOUNT == 300)\n\t\tswi_call(0x05);\n"
+                    "\treturn key_tri_horz() + clamp(lu_sin(0x1000), 0, 9) + vec_dot(&a, &a) "
+                    "+ (int)countof(oam_sizes);\n}\n",
                     {standard}),
               "")
         << standard;

@@ -51,6 +51,14 @@ typedef struct BUP {
 #define BIOS_HUFF 0x20
 #define BIOS_RL 0x30
 
+/* A BIOS call by its number, in line: Thumb code gives the number as it is, ARM code in the
+   instruction's upper byte. */
+#ifdef __thumb__
+#define swi_call(x) __asm__ volatile("swi\t" #x ::: "r0", "r1", "r2", "r3")
+#else
+#define swi_call(x) __asm__ volatile("swi\t" #x "<<16" ::: "r0", "r1", "r2", "r3")
+#endif
+
 void SoftReset(void);
 void RegisterRamReset(u32 flags);
 void Halt(void);

@@ -41,6 +41,9 @@ INLINE int bit_tribool(u32 flags, uint plus, uint minus)
 	return (int)((flags >> plus) & 1) - (int)((flags >> minus) & 1);
 }
 
+/* The number of elements of an array. */
+#define countof(array) (sizeof(array) / sizeof((array)[0]))
+
 /* Bytes and nibbles repeated into a word, bytes gathered into one. */
 INLINE u32 dup8(u8 x) { return x | (u32)x << 8; }
 INLINE u32 dup16(u16 x) { return x | (u32)x << 16; }
