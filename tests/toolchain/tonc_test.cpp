@@ -227,8 +227,8 @@ int main(void)
   EXPECT_LT(rightmost(100) + 15, rightmost(120));
 }
 
-// tte on mode 3's bitmap, and the old text functions on modes 3 and 4: mode 4's glyph at an
-// odd x keeps its neighbours, written a halfword at a time; the drawing functions' edges.
+// tte on the bitmaps of modes 3 and 4, and the old text functions: mode 4's glyphs at an
+// odd x keep their neighbours, written a halfword at a time; the drawing functions' edges.
 TEST(ToncText, BitmapTextAndOldTextDrawOnTheBitmapModes) {
   fs::path m3 = build(R"(#include <tonc.h>
 volatile u32 finished;
@@ -263,10 +263,13 @@ volatile u32 finished;
 int main(void)
 {
 	REG_DISPCNT = DCNT_MODE4 | DCNT_BG2;
+	tte_init_bmp(4, &sys8Font, NULL);
 	pal_bg_mem[1] = CLR_LIME;
 	pal_bg_mem[2] = CLR_RED;
+	pal_bg_mem[3] = CLR_YELLOW;
 	m4_fill(2);
 	m4_puts(9, 20, "M4", 1);
+	tte_write("#{ci:3;P:41,60}T");
 	vid_flip();
 	finished = 1;
 	for (;;)
@@ -278,6 +281,7 @@ int main(void)
   EXPECT_EQ(glyphat(*gba, 9, 20, 'M', lime, 0x001F), "");
   EXPECT_EQ(glyphat(*gba, 17, 20, '4', lime, 0x001F), "");
   EXPECT_TRUE(samecolor(gba->pixel(8, 20), gbacolor(0x001F)));
+  EXPECT_EQ(glyphat(*gba, 41, 60, 'T', yellow, 0x001F), "");
 }
 
 // Object text: oam_init hides every object, obj_puts2 gives each character an object with
