@@ -1,6 +1,8 @@
 // QuorvelGBA tests - what the devkitadv programs of drive C do when called directly: links
 // that choose the memory layout, uses that pass through to the cross gcc, old-style code.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <cstring>
@@ -468,6 +470,192 @@ TEST(Driver, FloatToDoubleWithAndWithoutDoubleArithmetic) {
       EXPECT_EQ(got, expected) << c.name << ": float 0x" << std::hex << inputs[i];
     }
   }
+}
+
+// Each entry of `folder` as snapshot() gives it, its contents shortened to a hash.
+std::map<std::string, std::string> digest(const fs::path& folder) {
+  std::map<std::string, std::string> shown;
+  for (const auto& [name, entry] : snapshot(folder))
+    shown[name] = entry.substr(0, 10) + std::to_string(std::hash<std::string>{}(entry));
+  return shown;
+}
+
+// drive C's as, ld and objcopy, run by hand, take their output where binutils' own take it,
+// every form of the option included (joined, apart, long, abbreviated, among the files),
+// make what binutils makes and say what it says, naming the user's files; a read-only file
+// where the output goes is left as it was, with no file left beside it.
+TEST(Driver, ToolsTakeTheirOutputAsBinutilsDoes) {
+  const std::string as = devkit + "/lib/gba/bin/as", ld = devkit + "/lib/gba/bin/ld",
+                    objcopy = devkit + "/bin/objcopy";
+  const std::string longname(250, 'n');
+  struct row {
+    std::string ours, theirs;
+    std::vector<std::string> args;
+    std::string output;  // the file binutils writes its output to; empty: it fails
+  };
+  const row rows[] = {
+      {as, "arm-none-eabi-as", {"-oa1.o", "t.s"}, "a1.o"},
+      {as, "arm-none-eabi-as", {"t.s", "-o", "a2.o"}, "a2.o"},
+      {as, "arm-none-eabi-as", {"--output=a3.o", "t.s"}, ""},
+      {as, "arm-none-eabi-as", {"t.s"}, "a.out"},
+      {as, "arm-none-eabi-as", {"-o", longname + ".o", "t.s"}, longname + ".o"},
+      {ld, "arm-none-eabi-ld", {"-ob1", "t.o"}, "b1"},
+      {ld, "arm-none-eabi-ld", {"-o", "b2", "t.o"}, "b2"},
+      {ld, "arm-none-eabi-ld", {"--output=b3", "t.o"}, "b3"},
+      {ld, "arm-none-eabi-ld", {"--output", "b4", "t.o"}, "b4"},
+      {ld, "arm-none-eabi-ld", {"--outp=b5", "t.o"}, "b5"},
+      {ld, "arm-none-eabi-ld", {"t.o", "--outpu", "b6"}, "b6"},
+      {ld, "arm-none-eabi-ld", {"-output", "t.o"}, "utput"},
+      {ld, "arm-none-eabi-ld", {"--ou", "b7", "t.o"}, "a.out"},
+      {ld, "arm-none-eabi-ld", {"t.o"}, "a.out"},
+      {ld, "arm-none-eabi-ld", {"-o", longname, "t.o"}, longname},
+      {ld, "arm-none-eabi-ld", {"-T", "small.ld", "-o", "b8", "t.o"}, ""},
+      {objcopy, "arm-none-eabi-objcopy", {"-O", "binary", "t.elf", "c1"}, "c1"},
+      {objcopy, "arm-none-eabi-objcopy", {"-Obinary", "t.elf", "c2"}, "c2"},
+      {objcopy, "arm-none-eabi-objcopy", {"t.elf", "--output-tar=binary", "c3"}, "c3"},
+      {objcopy, "arm-none-eabi-objcopy", {"--output-target", "binary", "t.elf", "c4"}, "c4"},
+      {objcopy, "arm-none-eabi-objcopy", {"-pO", "binary", "--", "t.elf", "c5"}, "c5"},
+      {objcopy, "arm-none-eabi-objcopy", {"--strip-deb", "-j", ".text", "t.elf", "c6"}, "c6"},
+      {objcopy, "arm-none-eabi-objcopy", {"--strip-d", "t.elf", "c7"}, ""},
+      {objcopy, "arm-none-eabi-objcopy", {"-O", "binary", "t.elf", longname}, longname},
+  };
+  const std::string source = "\t.text\n\t.global _start\n_start:\n\tmov r0, #1\n\t.space 64\n";
+  const fs::path work = scratchfolder();
+  writefile(work / "t.s", source);
+  writefile(work / "small.ld", "MEMORY { m : ORIGIN = 0, LENGTH = 16 }\n"
+                               "SECTIONS { .text : { *(.text) } > m }\n");
+  int status = -1;
+  std::string out = devkitrun(work, {{"arm-none-eabi-as", "-o", "t.o", "t.s"},
+                                     {"arm-none-eabi-ld", "-o", "t.elf", "t.o"}}, &status);
+  ASSERT_EQ(status, 0) << out;
+  for (const row& r : rows) {
+    std::string name = fs::path(r.ours).filename().string();
+    for (const std::string& arg : r.args) name += " " + arg.substr(0, 20);
+    SCOPED_TRACE(name);
+    fs::path theirs = scratchfolder(), ours = scratchfolder(), kept = scratchfolder();
+    for (const fs::path& dir : {theirs, ours, kept})
+      for (const char* file : {"t.s", "t.o", "t.elf", "small.ld"})
+        fs::copy_file(work / file, dir / file);
+    const auto before = snapshot(theirs);
+    command real{{r.theirs}, theirs, cleanenvironment()}, own{{r.ours}, ours, cleanenvironment()};
+    real.argv.insert(real.argv.end(), r.args.begin(), r.args.end());
+    own.argv.insert(own.argv.end(), r.args.begin(), r.args.end());
+    const result a = runpiped(real), b = runpiped(own);
+    EXPECT_EQ(b.status, a.status);
+    EXPECT_EQ(b.out, a.out);
+    EXPECT_EQ(b.err, a.err);
+    auto made = digest(theirs), ourmade = digest(ours);
+    if (r.ours == ld) {
+      // drive C's ld adds the build report of a good link beside the program.
+      for (auto it = ourmade.begin(); it != ourmade.end();)
+        it = it->first.size() > 4 && it->first.compare(it->first.size() - 4, 4, ".map") == 0
+                 ? ourmade.erase(it)
+                 : std::next(it);
+    }
+    EXPECT_EQ(ourmade, made);
+    EXPECT_EQ(made.count(r.output), r.output.empty() ? 0u : 1u);
+    if (r.output.empty()) continue;
+
+    // The output, read-only beforehand, stays as it was, and nothing is left beside it.
+    writefile(kept / r.output, "old output\n");
+    fs::permissions(kept / r.output, fs::perms::owner_read | fs::perms::group_read);
+    const auto keptbefore = digest(kept);
+    own.cwd = kept;
+    const result c = runpiped(own);
+    EXPECT_NE(c.status, 0) << c.err;
+    EXPECT_NE(c.err.find(r.output + ": Permission denied"), std::string::npos) << c.err;
+    auto keptafter = digest(kept);
+    EXPECT_EQ(keptafter[r.output], keptbefore.at(r.output));
+    for (const auto& [file, entry] : keptafter) EXPECT_NE(file[0], '.') << file;
+  }
+}
+
+// A folder that cannot be written stops as, ld and objcopy with one line that names the
+// output and the folder, before they run; the folder stays as it was.
+TEST(Driver, AFolderThatCannotBeWrittenIsNamed) {
+  if (!candropfilepowers()) GTEST_SKIP() << "file modes cannot be made to bind here";
+  const std::string gcc = devkit + "/bin/gcc";
+  const fs::path dir = scratchfolder();
+  writefile(dir / "main.c", "int main(void) { return 0; }\n");
+  int status = -1;
+  std::string out = devkitrun(dir, {{gcc, "-c", "main.c", "-o", "made.o"},
+                                    {gcc, "-o", "made.elf", "made.o"}}, &status);
+  ASSERT_EQ(status, 0) << out;
+  const std::string folder = fs::canonical(dir).string();
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                           fs::perms::group_exec | fs::perms::others_read |
+                           fs::perms::others_exec);
+  const struct {
+    std::vector<std::string> args;
+    std::string line;
+  } cases[] = {
+      {{gcc, "-c", "main.c"}, "as: main.o: cannot write in " + folder + ": Permission denied\n"},
+      {{gcc, "-o", "main.elf", "made.o"},
+       "ld: main.elf: cannot write in " + folder + ": Permission denied\n"},
+      {{devkit + "/bin/objcopy", "-O", "binary", "made.elf", "main.gba"},
+       "objcopy: main.gba: cannot write in " + folder + ": Permission denied\n"},
+  };
+  const auto before = snapshot(dir);
+  for (const auto& c : cases) {
+    command run{c.args, dir, cleanenvironment()};
+    run.prepare = [] {
+      if (!dropfilepowers()) _exit(125);
+    };
+    const result r = runpiped(run);
+    EXPECT_NE(r.status, 0) << c.args[1];
+    EXPECT_NE(r.err.find(c.line), std::string::npos) << r.err;
+    EXPECT_EQ(snapshot(dir), before) << c.args[1];
+  }
+  fs::permissions(dir, fs::perms::owner_all);
+}
+
+// With PATH unset or empty, as in a clean service environment, drive C's gcc still finds
+// Debian's cross tools, and the compile, the link and the image are made.
+TEST(Driver, BuildsWithoutAPath) {
+  for (const std::vector<std::string>& env :
+       {std::vector<std::string>{}, std::vector<std::string>{"PATH="}}) {
+    const fs::path dir = scratchfolder();
+    writefile(dir / "main.c", "int main(void) { return 0; }\n");
+    for (const std::vector<std::string>& step :
+         {std::vector<std::string>{devkit + "/bin/gcc", "-c", "-O3", "main.c"},
+          std::vector<std::string>{devkit + "/bin/gcc", "-o", "main.elf", "main.o"},
+          std::vector<std::string>{devkit + "/bin/objcopy", "-O", "binary", "main.elf",
+                                   "main.gba"}}) {
+      const result r = runpiped(command{step, dir, env});
+      ASSERT_EQ(r.status, 0) << (env.empty() ? "no PATH: " : "empty PATH: ") << step[1] << "\n"
+                             << r.err;
+    }
+    expectvalidheader(readbytes(dir / "main.gba"));
+  }
+}
+
+// A file-size limit between main.elf's size and main.map's: the program is linked and in
+// place, the report that does not fit is said and not left half-written, and no temporary
+// file stays.
+TEST(Driver, AFileSizeLimitCostsOnlyTheReport) {
+  const fs::path dir = scratchfolder();
+  writefile(dir / "main.c", "int main(void) { return 0; }\n");
+  int status = -1;
+  std::string out = devkitrun(dir, {{devkit + "/bin/gcc", "-c", "main.c"},
+                                    {devkit + "/bin/gcc", "-o", "first.elf", "main.o"}},
+                              &status);
+  ASSERT_EQ(status, 0) << out;
+  const auto elfsize = fs::file_size(dir / "first.elf"), mapsize = fs::file_size(dir / "first.map");
+  ASSERT_LT(elfsize, mapsize);
+  const rlim_t limit = (elfsize + mapsize) / 2;
+  command link{{devkit + "/bin/gcc", "-o", "main.elf", "main.o"}, dir, cleanenvironment()};
+  link.prepare = [limit] {
+    struct rlimit size = {limit, limit};
+    if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(125);
+  };
+  const result r = runpiped(link);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "ld: main.map: write: File too large; main.map was not written\n");
+  EXPECT_EQ(readbytes(dir / "main.elf"), readbytes(dir / "first.elf"));
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"main.c", "main.o", "first.elf", "first.map",
+                                          "main.elf"}));
 }
 
 }  // namespace

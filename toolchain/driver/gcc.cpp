@@ -17,32 +17,9 @@
 #include <vector>
 
 #include "casenames.h"
+#include "searchpath.h"
 
 namespace {
-
-bool runnable(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-         access(path.c_str(), X_OK) == 0;
-}
-
-// Where the shell would find the command `name`: itself when it names a folder, else the
-// first runnable file of that name in PATH's folders (an empty one is the current folder).
-// Empty when there is none.
-std::string findcommand(const std::string& name) {
-  if (name.find('/') != std::string::npos) return runnable(name) ? name : "";
-  const char* path = std::getenv("PATH");
-  if (!path) return "";
-  const std::string folders = path;
-  for (std::size_t start = 0;;) {
-    const std::size_t colon = folders.find(':', start);
-    const std::string folder = folders.substr(start, colon - start);
-    const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
-    if (runnable(candidate)) return candidate;
-    if (colon == std::string::npos) return "";
-    start = colon + 1;
-  }
-}
 
 // This program's own file, every link resolved: from /proc, or without it from the name it
 // was started by.
@@ -103,6 +80,7 @@ bool csource(const std::string& arg) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  defaultsearchpath();
   const std::string program = self(argv[0]);
   if (program.empty()) {
     std::fprintf(stderr, "gcc: cannot find its own file: %s\n", std::strerror(errno));

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "gbamemory.h"
 #include "output.h"
 #include "report.h"
+#include "safewrite.h"
 
 namespace {
 
@@ -36,16 +38,16 @@ bool reported(const std::vector<std::string>& args) {
   return true;
 }
 
-// ld's map for the report, among the system's temporary files, not in the project folder;
-// it goes with this object.
+// ld's map for the report, a hidden file beside the report it is for (the project folder,
+// where the program is written too, not a system folder that may be full); it goes with
+// this object.
 class scratchmap {
  public:
-  scratchmap() {
-    const char* dir = std::getenv("TMPDIR");
-    std::string name = std::string(dir && *dir ? dir : "/tmp") + "/quorvelgba-map.XXXXXX";
-    const int fd = mkstemp(&name[0]);
+  explicit scratchmap(const std::string& report) {
+    std::string name;
+    const int fd = safewrite::makebeside(report, name);
     if (fd < 0) {
-      error_ = "mkstemp: " + std::string(std::strerror(errno));
+      error_ = safewrite::failed("mkstemp", errno);
       return;
     }
     close(fd);
@@ -64,13 +66,6 @@ class scratchmap {
  private:
   std::string path_, error_;
 };
-
-// Whether the program is a file of its own: a device or a pipe (-o /dev/null) gets no
-// report beside it.
-bool plainfile(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 std::string folderof(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -102,13 +97,18 @@ std::string cartridgenote(const std::string& image, const std::string& elf) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  output::prepare();
   std::vector<std::string> args(argv + 1, argv + argc);
+  // --output is abbreviated down to --outp: --out is also --out-implib.
+  std::size_t at = output::outputat(args, "output", 4);
   args.insert(args.begin(), "arm-none-eabi-ld");
-  std::size_t at = output::outputat(args, {"-o", "--output", "--output="});
-  if (at == args.size()) {
+  if (at == output::novalue) output::exitas(output::run(args, false));
+  if (at + 1 == args.size()) {
     // ld's own default.
     args.insert(args.end(), {"-o", "a.out"});
     at = args.size() - 1;
+  } else {
+    ++at;
   }
   const std::string elf = args[at];
   output::result r;
@@ -120,9 +120,14 @@ int main(int argc, char** argv) {
       output::exitas(r);
     }
     args[at] = out.temp();
-    const bool report = reported(args);
-    scratchmap map;
-    if (report && !map.path().empty()) args.push_back("-Map=" + map.path());
+    // A device or a pipe (-o /dev/null) gets no report beside it.
+    const bool report = reported(args) && !out.direct();
+    const std::string name = reportname(elf);
+    std::unique_ptr<scratchmap> map;
+    if (report) {
+      map = std::make_unique<scratchmap>(name);
+      if (!map->path().empty()) args.push_back("-Map=" + map->path());
+    }
     r = output::run(args, true);
     std::string note;
     if (r.status != 0 && !r.signal &&
@@ -131,11 +136,21 @@ int main(int argc, char** argv) {
       r = output::run(args, true);
       if (r.status == 0) note = cartridgenote(out.temp(), elf);
     }
-    std::fputs(r.err.c_str(), stderr);
+    std::fputs(output::usernames(r.err, out.temp(), elf).c_str(), stderr);
     if (r.status != 0 && !r.signal) {
       std::vector<std::string> problems;  // a hint is no reason to say more
       for (const std::string& line : folderhints(folderof(elf), r.err, problems))
         std::fputs(line.c_str(), stderr);
+    }
+    // The report is in place before the program it describes, and cannot fail the link: a
+    // program that will not replace a read-only one gets none.
+    if (r.status == 0 && report && output::readonly(elf).empty()) {
+      std::string message;
+      if (map->path().empty()) {
+        std::fprintf(stderr, "ld: %s was not written: %s\n", name.c_str(), map->error().c_str());
+      } else if (!writereport(map->path(), out.temp(), nameof(elf), name, message)) {
+        std::fprintf(stderr, "ld: %s\n", output::usernames(message, out.temp(), elf).c_str());
+      }
     }
     if (r.status == 0 && !out.commit()) {
       std::fprintf(stderr, "ld: %s\n", out.error().c_str());
@@ -143,16 +158,6 @@ int main(int argc, char** argv) {
     }
     if (r.status == 0 && !note.empty()) {
       std::fputs(note.c_str(), stdout);
-    }
-    // The program is in place; the report cannot fail the link that made it.
-    if (r.status == 0 && report && plainfile(elf)) {
-      const std::string name = reportname(elf);
-      std::string message;
-      if (map.path().empty()) {
-        std::fprintf(stderr, "ld: %s was not written: %s\n", name.c_str(), map.error().c_str());
-      } else if (!writereport(map.path(), elf, nameof(elf), name, message)) {
-        std::fprintf(stderr, "ld: %s\n", message.c_str());
-      }
     }
   }
   output::exitas(r);
