@@ -8,38 +8,9 @@
 #include <sstream>
 
 #include "cdefs.h"
+#include "shownames.h"
 
 namespace {
-
-// The length of the UTF-8 character at `text[i]`, or 0 if the bytes there are none.
-std::size_t utf8length(const std::string& text, std::size_t i) {
-  const unsigned char c = static_cast<unsigned char>(text[i]);
-  const std::size_t length = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-  if (length == 0 || i + length > text.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k)
-    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
-  return length;
-}
-
-// A name from the folder as the terminal may show it: control bytes and bytes that are no
-// UTF-8 character as \xHH, so that none reaches the terminal raw.
-std::string shown(const std::string& name) {
-  std::string text;
-  for (std::size_t i = 0; i < name.size();) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    const std::size_t length = c >= 0x20 && c < 0x7F ? 1 : c >= 0x80 ? utf8length(name, i) : 0;
-    if (length) {
-      text.append(name, i, length);
-      i += length;
-      continue;
-    }
-    text += "\\x";
-    text += "0123456789abcdef"[c >> 4];
-    text += "0123456789abcdef"[c & 0xF];
-    ++i;
-  }
-  return text;
-}
 
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -114,7 +85,7 @@ std::vector<std::string> linkhints(const std::string& messages,
       std::string line = "`" + shown(m.symbol) + "` is defined in " + file +
                          " in this folder, which is not compiled: only " + source + " is";
       // An #include line is offered only for a name that one can hold as it is.
-      if (file == files[i].name && file.find_first_of("\"\\") == std::string::npos)
+      if (includable(files[i].name))
         line += "; `#include \"" + file + "\"` in " + source;
       hints.push_back(line + "\n");
       break;
