@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gbarun.h"
+#include "support/messages.h"
 #include "support/support.h"
 #include "toolchaintest.h"
 
@@ -656,6 +657,52 @@ TEST(Driver, AFileSizeLimitCostsOnlyTheReport) {
   for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
   EXPECT_EQ(names, (std::set<std::string>{"main.c", "main.o", "first.elf", "first.map",
                                           "main.elf"}));
+}
+
+// Without main.c, one line after the compiler's error says what the folder holds: other C
+// sources, C++ sources, or a direct subfolder with a main.c; a sibling project's main.c or
+// a folder of other files gets no line. Names are shown with \xHH for control bytes.
+TEST(Driver, AMissingMainCSaysWhatTheFolderHolds) {
+  const std::string good = "int main(void) { return 0; }\n";
+  const struct {
+    const char* name;
+    std::map<std::string, std::string> files;  // the project is game/
+    std::string hint;                          // "" for none
+  } cases[] = {
+      {"another C source", {{"game/game.c", good}},
+       "this folder has game.c: the source file must be named main.c"},
+      {"several", {{"game/b.c", good}, {"game/a.c", good}, {"game/C.C", good}},
+       "this folder has C.C, a.c and b.c: the source file must be named main.c"},
+      {"C++", {{"game/main.cpp", good}}, "this folder has main.cpp: the tool builds C, from main.c"},
+      {"a project inside", {{"game/mygame/Main.c", good}},
+       "mygame/ here has a main.c: run the tool in that folder"},
+      {"two inside", {{"game/one/main.c", good}, {"game/two/main.c", good}},
+       "one/ and two/ here each have a main.c: run the tool in one of those folders"},
+      {"a name with control bytes", {{"game/x\x1b[1m.c", good}},
+       "this folder has x\\x1b[1m.c: the source file must be named main.c"},
+      {"a sibling project", {{"game/notes.txt", "\n"}, {"big/main.c", good}}, ""},
+      {"deeper down", {{"game/a/b/main.c", good}}, ""},
+  };
+  for (const auto& c : cases) {
+    const fs::path dir = scratchfolder();
+    lay(dir, c.files);
+    int status = 0;
+    const std::string out =
+        devkitrun(dir / "game", {{devkit + "/bin/gcc", "-c", "-O3", "main.c"}}, &status);
+    EXPECT_NE(status, 0) << c.name;
+    const std::string end = "compilation terminated.\n";
+    const std::size_t at = out.find(end);
+    ASSERT_NE(at, std::string::npos) << c.name << "\n" << out;
+    EXPECT_EQ(out.substr(at + end.size()), c.hint.empty() ? "" : c.hint + "\n") << c.name;
+  }
+  // The tool shows it between the compiler's error and its own line.
+  const fs::path dir = scratchfolder();
+  lay(dir, {{"game.c", good}});
+  const std::string out = runtool(dir);
+  EXPECT_TRUE(inorder(out, {"main.c: No such file or directory",
+                            "this folder has game.c: the source file must be named main.c\n",
+                            tooltext::nosource}))
+      << out;
 }
 
 }  // namespace
