@@ -5,6 +5,7 @@
 #include "output.h"
 
 int main(int argc, char** argv) {
+  output::prepare();
   std::vector<std::string> args(argv + 1, argv + argc);
   // GNU as has no long form of -o.
   std::size_t at = output::outputat(args);

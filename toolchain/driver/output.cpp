@@ -120,9 +120,14 @@ pending::pending(std::string path) : path_(std::move(path)) {
   // A free name, found by making a file; the tool makes the file itself, with the mode it
   // gives its output.
   std::string temp;
-  int fd = safewrite::makebeside(path_, temp);
-  if (fd < 0 || (close(fd), unlink(temp.c_str())) != 0) {
-    // The one thing that stops here is the folder: it cannot be written, or is not there.
+  const int fd = safewrite::makebeside(path_, temp);
+  bool made = fd >= 0;
+  if (made) {
+    close(fd);
+    made = unlink(temp.c_str()) == 0;
+  }
+  if (!made) {
+    // What stops here is the folder: it cannot be written, or is not there.
     error_ = path_ + ": cannot write in " + absolutefolder(path_) + ": " + std::strerror(errno);
     return;
   }
@@ -295,7 +300,6 @@ std::string usernames(std::string text, const std::string& temp, const std::stri
 
 void runinto(const char* name, const char* tool, std::vector<std::string> args,
              std::size_t at) {
-  prepare();
   result r;
   r.status = 1;
   {
