@@ -1,7 +1,7 @@
 // QuorvelGBA cmd - command-line parsing: words, quotes and nul redirections.
 #include "cmd/cmdline.h"
 
-#include "cmd/wildmatch.h"
+#include "names/wildmatch.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
 // QuorvelGBA cmd - del: the matching files of the current folder, never more.
+#include "cmd/del-posix.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +11,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "cmd/interp-posix.h"
-#include "cmd/wildmatch.h"
+#include "cmd/complain.h"
+#include "names/wildmatch.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
 // QuorvelGBA cmd - running a program: fork and exec with its words, in the tool's own group.
+#include "cmd/spawn-posix.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,10 +14,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
+#include "cmd/complain.h"
 #include "cmd/drivepath.h"
-#include "cmd/interp-posix.h"
-#include "console/signals-posix.h"
+#include "terminal/signals-posix.h"
 
 extern char** environ;
 

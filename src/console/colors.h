@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Attribute bits, as the Windows console defines them: four bits of foreground in the low
 // nibble, four of background in the high nibble.
@@ -32,3 +33,8 @@ constexpr std::uint16_t closingcolor = bgred | bgblue | fgintensity | fgred | fg
 static_assert(bannercolor == 0x6E && announcecolor == 0x09 && stagecolor == 0x0C &&
               successcolor == 0x0A && diagnosiscolor == 0x0B && promptcolor == 0x0D &&
               closingcolor == 0x5D);
+
+/// The SGR escape `ESC[0;<fg>;<bg>m` that draws in a console attribute on an ANSI terminal:
+/// red, green and blue bits give 1, 2 and 4 over 30 (foreground) or 40 (background),
+/// intensity adds 60.
+std::string sgr(std::uint16_t attribute);

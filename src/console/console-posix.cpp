@@ -9,14 +9,16 @@
 #include <ctime>
 
 #include "cmd/interp-posix.h"
+#include "console/colors.h"
 #include "console/console.h"
-#include "console/signals-posix.h"
-#include "console/terminal-posix.h"
+#include "project/toolchain-posix.h"
+#include "terminal/signals-posix.h"
+#include "terminal/terminal-posix.h"
 
 void setcolor(std::uint16_t attribute) {
   // Like a console attribute on a redirected handle, colour is simply lost off a terminal,
   // and where the user or the terminal asks for none.
-  writecolour(attribute);
+  writecolour(sgr(attribute));
 }
 
 void settitle(const char* title) { writetitle(title); }
@@ -44,7 +46,7 @@ int runcommand(const char* line) {
   // Everything written so far, unflushed empty lines included, goes before the command's
   // own output.
   std::fflush(stdout);
-  return interpret(line);
+  return interpret(line, drivecfolder());
 }
 
 void sleepms(unsigned int milliseconds) {

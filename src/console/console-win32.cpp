@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cmd/longnamedel.h"
+#include "names/longnamedel.h"
 
 namespace {
 

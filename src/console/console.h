@@ -3,8 +3,8 @@
 // These free functions are everything the build pipeline knows of the console. Each
 // platform's backend file (console-posix.cpp, console-win32.cpp) defines the primitives,
 // setcolor through consolestart, and the build links exactly one of them; the tests link a
-// recording backend in their place. clearconsole and waitkey are shared by every platform
-// (console.cpp): each is one of the interpreter's own commands handed to runcommand.
+// recording backend in their place. clearconsole and waitkey are shared by every platform:
+// each is one of the interpreter's own commands handed to runcommand.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +33,7 @@ void sleepms(unsigned int milliseconds);
 void consolestart();
 
 /// Clears the console with the interpreter's clear command ("CLS" or "cls"); status ignored.
-void clearconsole(const char* command);
+inline void clearconsole(const char* command) { runcommand(command); }
 
 /// Waits for a key with the interpreter's pause command ("pause" or "PAUSE"); status ignored.
-void waitkey(const char* command);
+inline void waitkey(const char* command) { runcommand(command); }

@@ -6,9 +6,9 @@
 #include <string>
 #include <system_error>
 
-#include "cmd/wildmatch.h"
 #include "console/colors.h"
 #include "console/console.h"
+#include "names/wildmatch.h"
 
 namespace {
 

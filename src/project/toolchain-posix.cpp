@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "console/visible.h"
+#include "names/visible.h"
 #include "project/project.h"
 
 std::string findexecutable(const char* argv0, const char* path, const char* procexe) {

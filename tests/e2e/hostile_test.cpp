@@ -275,10 +275,10 @@ TEST_P(Hostile, FolderBeforeAndAfter) {
   bool noproc =
       c.how == start::noproc || c.how == start::noprocbyname || c.how == start::noproclost;
   if (noproc && !canhideproc()) {
-    GTEST_SKIP() << "this system does not let the test hide /proc (unshare, mount)";
+    SKIP_OFF_CI("this system does not let the test hide /proc (unshare, mount)");
   }
   if (c.around == parent::unprivileged && !candropfilepowers()) {
-    GTEST_SKIP() << "this system does not let root's test give up its power over file modes";
+    SKIP_OFF_CI("this system does not let root's test give up its power over file modes");
   }
   tempfolder root("quorvelhostile");
   fs::path project = root / c.folder;

@@ -24,12 +24,12 @@ using tooltext::linking;
 using tooltext::prompt;
 const std::string goodsource = "int main(void) {\n  return 0;\n}\n";
 
-// Drive C compilers that write their pid to `started` and take their time. The late one
-// then writes `late.txt`: a compiler that outlives the tool shows by that file. The
-// sleeping one becomes `sleep`, so that it is the tool's own child.
+// Drive C compilers that write their pid to `started` and do not end by themselves while a
+// test runs: only a signal ends them. The late one, a shell waiting for its own child, then
+// writes `late.txt`. The sleeping one becomes `sleep`, so that it is the tool's own child.
 const std::string latecompiler =
-    "#!/bin/sh\necho $$ > started\nsleep 5\necho late > late.txt\n";
-const std::string sleepingcompiler = "#!/bin/sh\necho $$ > started\nexec sleep 5\n";
+    "#!/bin/sh\necho $$ > started\nsleep 600\necho late > late.txt\n";
+const std::string sleepingcompiler = "#!/bin/sh\necho $$ > started\nexec sleep 600\n";
 
 // The tool started in `project` over the drive C `drive`, in the process group `group` (0,
 // a group of its own) with its streams in `logs`/out and `logs`/err: nothing waits on a
@@ -55,10 +55,16 @@ void signalwhenstarted(running& tool, const fs::path& project, const fs::path& l
   EXPECT_EQ(-sig, waitexit(tool, std::chrono::seconds(30)));
 }
 
-// Checks that every process of the run has ended within 2 s (the compilers sleep longer),
-// then waits up to 10 s more for those that have not, so that none outlives the test.
-void expectallended(const char* survivor) {
-  EXPECT_TRUE(allchildrenended(std::chrono::milliseconds(2000))) << survivor;
+// Waits for every process of the run to end. The compilers do not end by themselves, so one
+// still running after 30 s has survived the signal: it is then killed with its process
+// group (its pid is in `project`/started), so that none outlives the test.
+void expectallended(const fs::path& project, const char* survivor) {
+  if (allchildrenended(std::chrono::seconds(30))) return;
+  ADD_FAILURE() << survivor;
+  pid_t compiler = std::stoi(readfile(project / "started"));
+  pid_t group = getpgid(compiler);
+  if (group > 0 && group != getpgrp()) kill(-group, SIGKILL);
+  kill(compiler, SIGKILL);
   allchildrenended(std::chrono::seconds(10));
 }
 
@@ -103,7 +109,7 @@ TEST_P(DuringStage, EndsTheCommandAndThenTheTool) {
   });
   ASSERT_GT(tool.pid, 0);
   signalwhenstarted(tool, project.path(), logs.path(), s.sig, s.togroup);
-  expectallended("a process of the run survived");
+  expectallended(project.path(), "a process of the run survived");
   EXPECT_EQ((std::vector<std::string>{"main.c", "started"}), names(project.path()));
   EXPECT_EQ(std::string::npos, readfile(logs / "out").find(linking)) << readfile(logs / "out");
 }
@@ -138,7 +144,7 @@ TEST(SharedGroup, TermReachesTheCommandAndNoOneElse) {
   EXPECT_NE('?', processstate(leader.pid)) << "the group's leader was killed";
   kill(leader.pid, SIGKILL);
   EXPECT_EQ(-SIGKILL, waitexit(leader, std::chrono::seconds(10)));
-  expectallended("the compiler survived");
+  expectallended(project.path(), "the compiler survived");
 }
 
 struct killcase {
@@ -163,7 +169,7 @@ TEST_P(Killed, LeavesNoCompilerRunning) {
   running tool = launchtool(project.path(), drive.path(), logs.path(), 0);
   ASSERT_GT(tool.pid, 0);
   signalwhenstarted(tool, project.path(), logs.path(), SIGKILL, c.group);
-  expectallended("the compiler outlived the tool");
+  expectallended(project.path(), "the compiler outlived the tool");
   EXPECT_EQ((std::vector<std::string>{"main.c", "started"}), names(project.path()));
 }
 
@@ -177,11 +183,13 @@ INSTANTIATE_TEST_SUITE_P(
 class JobControl : public testing::Test {
  protected:
   tempfolder project{"quorvelgba-job"}, drive{"quorvelgba-job-drive"};
-  // A compiler that writes its pid to `started`, takes two seconds, writes `late.txt` and
-  // fails.
+  // A compiler that writes its pid to `started`, waits for a file `go`, writes `late.txt`
+  // and fails.
   void slowcompiler() {
     writefile(drive / "devkitadv/bin/gcc",
-              "#!/bin/sh\necho $$ > started\nsleep 2\necho late > late.txt\nexit 1\n", true);
+              "#!/bin/sh\necho $$ > started\nwhile [ ! -e go ]; do sleep 0.1; done\n"
+              "echo late > late.txt\nexit 1\n",
+              true);
     writefile(project / "main.c", goodsource);
   }
   int compiler() { return std::stoi(readfile(project / "started")); }
@@ -229,8 +237,10 @@ TEST_F(JobControl, CtrlZStopsToolAndCompilerAndFgResumesBoth) {
       [&] { return processstate(job.job()) == 'T' && processstate(gcc) == 'T'; },
       std::chrono::seconds(30)))
       << "tool " << processstate(job.job()) << ", compiler " << processstate(gcc);
-  // Stopped, the compiler would have finished by now.
-  job.readuntil([] { return false; }, std::chrono::milliseconds(2500));
+  // Told to go on while stopped, the compiler does not: running, it would see `go` within a
+  // tenth of a second.
+  writefile(project / "go", "");
+  job.readuntil([] { return false; }, std::chrono::milliseconds(1000));
   EXPECT_FALSE(fs::exists(project / "late.txt")) << "the compiler ran on while stopped";
   EXPECT_EQ('T', processstate(job.job()));
 
@@ -254,7 +264,7 @@ TEST_F(JobControl, CtrlCDuringAStageEndsTheRun) {
     EXPECT_EQ(-SIGINT, job.wait(std::chrono::seconds(10))) << job.screen();
     EXPECT_EQ(std::string::npos, job.screen().find(linking)) << job.screen();
   }
-  expectallended("the compiler survived");
+  expectallended(project.path(), "the compiler survived");
   EXPECT_FALSE(fs::exists(project / "late.txt"));
 }
 

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -54,8 +56,32 @@ class GbafixRun : public ::testing::Test {
   tempfolder folder{"quorvelgba-gbafix"};
 };
 
+// The image as the cartridge header's rule has it fixed, worked out here rather than by
+// the header code: the logo at 0x04, the fields given (zero-padded), 0x96 at 0xB2, and at
+// 0xBD the byte that makes 0x19 plus the bytes 0xA0..0xBD sum to zero.
 bytes fixed(bytes image, const headerfields& fields = {}) {
-  EXPECT_TRUE(fixheader(image.data(), image.size(), fields));
+  std::copy(std::begin(headerlogo), std::end(headerlogo), image.begin() + 0x04);
+  auto put = [&](std::size_t offset, std::size_t size, const std::optional<std::string>& text) {
+    if (!text) return;
+    std::fill(image.begin() + offset, image.begin() + offset + size, 0);
+    std::copy(text->begin(), text->end(), image.begin() + offset);
+  };
+  put(0xA0, 12, fields.title);
+  put(0xAC, 4, fields.gamecode);
+  put(0xB0, 2, fields.maker);
+  image[0xB2] = 0x96;
+  if (fields.version) image[0xBC] = *fields.version;
+  unsigned sum = 0x19;
+  for (std::size_t i = 0xA0; i < 0xBD; ++i) sum += image[i];
+  image[0xBD] = static_cast<unsigned char>(0x100 - sum % 0x100);
+  return image;
+}
+
+// A header with an old complement that is not zero: one that a fix-up summing it in would
+// get wrong.
+bytes oldcomplement(std::size_t size) {
+  bytes image(size, 0);
+  image[0xBD] = 0xA5;
   return image;
 }
 
@@ -69,6 +95,7 @@ struct goodcase {
 TEST_F(GbafixRun, FixesGoodImagesInPlace) {
   const goodcase cases[] = {
       {"smallest image", bytes(headersize, 0), {}, {}},
+      {"old complement", oldcomplement(headersize), {}, {}},
       {"ROM with a body", randombytes(256 * 1024, 3), {}, {}},
       {"options", randombytes(0x400, 4), {"-tHELLO", "-cABCE", "-m01", "-r3"},
        {"HELLO", "ABCE", "01", 3}},
@@ -268,7 +295,7 @@ TEST_F(GbafixRun, RefusesBadInputAndLeavesItAsItWas) { refuses(false); }
 // The system's own refusals need a user whom permissions bind; as root the program drops
 // to nobody for these.
 TEST_F(GbafixRun, RefusesWhatTheUserMayNotReadOrWrite) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the program as nobody";
+  if (geteuid() != 0) SKIP_OFF_CI("needs root, to run the program as nobody");
   refuses(true);
 }
 

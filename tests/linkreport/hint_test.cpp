@@ -172,7 +172,8 @@ TEST(Hints, AFewLinesAtMost) {
     source += "void " + name + "(void) { }\n";
   }
   const std::vector<std::string> lines = linkhints(messages, {{"lib.c", source}});
-  ASSERT_EQ(lines.size(), maxhints);
+  // Three lines: the first three undefined names, in the order ld gave them.
+  ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].substr(0, 8), "`Func0` ");
   EXPECT_EQ(lines[2].substr(0, 8), "`Func2` ");
 }

@@ -1,7 +1,6 @@
 # QuorvelGBA tests - shared set-up of the package tests: failures, skip rules, and one run
 # of an installed tool on the example project. Sourced by the scripts beside it.
 
-SKIP=77
 failures=0
 fail() {
   echo "FAIL: $*" >&2
@@ -13,15 +12,7 @@ finish() {
 }
 
 # A skip is only allowed off CI; in CI a missing tool fails the test.
-incirun() { [ -n "${CI:-}" ] && [ "${CI}" != false ] && [ "${CI}" != 0 ]; }
-skip() {
-  if incirun; then
-    echo "FAIL: $* (in CI)" >&2
-    exit 1
-  fi
-  echo "SKIP: $*" >&2
-  exit $SKIP
-}
+. "$(dirname "$0")/../support/ci.sh"
 requiretools() {
   absent=
   for tool in "$@"; do

@@ -57,10 +57,21 @@ Second... failed (status 1). The end of its output:
   second-step-output
 The whole log is $WORK/second.log."
 
-# A dot a second here (step_dot_seconds=1).
-runsteps long 'step "Waiting" sleep 2.5'
-expect long 0 "Waiting..... done
-after"
+# A dot a second here (step_dot_seconds=1): the step runs until two dots have shown, however
+# long a loaded machine takes to show them.
+runsteps long "step \"Waiting\" sh -c 'while [ ! -e \"$WORK/go\" ]; do sleep 0.1; done'" &
+long=$!
+for _ in $(seq 600); do
+  grep -q 'Waiting\.\.\.\.\.' "$WORK/long.out" 2> /dev/null && break
+  sleep 0.1
+done
+touch "$WORK/go"
+wait "$long"
+[ "$(cat "$WORK/long.status")" = 0 ] || fail "long: status $(cat "$WORK/long.status")"
+twodots=$'^Waiting[.]{5,} done\nafter$'
+[[ $(cat "$WORK/long.out") =~ $twodots ]] ||
+  fail "long: printed $(cat "$WORK/long.out"), not two dots or more"
+[ ! -s "$WORK/long.err" ] || fail "long: on stderr: $(cat "$WORK/long.err")"
 
 # TERM while a step runs: the script says so and ends, and so does the step's command,
 # children included.

@@ -64,8 +64,8 @@ echo old > "$project/old.sav"
 status=$(cat "$ZIPWORK/wine.status")
 [ "$status" = 0 ] || fail "exit status $status"
 tr -d '\r' < "$ZIPWORK/wine.out" > "$ZIPWORK/wine.norm"
-for line in "No errors were found. In the process, an .O file was created." \
-            $'ELF Built! \x02' $'ROM Built! \x02' "gbafix: main.gba header fixed"; do
+for line in "$tooltext_compiled" "$tooltext_linked" "$tooltext_imaged" \
+            "gbafix: main.gba header fixed"; do
   grep -Fqx -- "$line" "$ZIPWORK/wine.norm" || fail "the transcript lacks: $line"
 done
 [ ! -e "$project/old.sav" ] || fail "the clean-up left old.sav"

@@ -137,7 +137,7 @@ TEST(Del, RemovesMatchingFilesAndLinksOnly) {
   writefile("dir.o/inner.o", "inside");
   writefile(outside / "../sibling.o", "sibling");
 
-  std::string errors = capture(2, [] { EXPECT_EQ(interpret("del *.o>nul"), 0); });
+  std::string errors = capture(2, [] { EXPECT_EQ(interpret("del *.o>nul", ""), 0); });
 
   EXPECT_EQ(errors, "");
   EXPECT_EQ(entries("."), (std::set<std::string>{"main.c", "main.o.bak", "notes.txt", "dir.o"}));
@@ -151,9 +151,9 @@ TEST(Del, SaysWhenNothingMatchesAndNeverLeavesTheFolder) {
   fs::create_directory("sub");
   writefile("sub/a.o", "x");
   std::string errors = capture(2, [] {
-    EXPECT_EQ(interpret("del *.sav>nul"), 0);
-    EXPECT_EQ(interpret("del sub\\*.o>nul"), 0);
-    EXPECT_EQ(interpret("del ../*.o>nul"), 0);
+    EXPECT_EQ(interpret("del *.sav>nul", ""), 0);
+    EXPECT_EQ(interpret("del sub\\*.o>nul", ""), 0);
+    EXPECT_EQ(interpret("del ../*.o>nul", ""), 0);
   });
   EXPECT_NE(errors.find(tooltext::couldnotfind + (folder.path() / "*.sav").string()), std::string::npos)
       << errors;
@@ -189,7 +189,7 @@ TEST(Del, KeepsReadOnlyFilesAndSaysSo) {
   }
   fs::create_symlink(outside / "locked.gba", "link.gba");
 
-  std::string errors = capture(2, [] { EXPECT_EQ(interpret("del *.gba>nul"), 0); });
+  std::string errors = capture(2, [] { EXPECT_EQ(interpret("del *.gba>nul", ""), 0); });
 
   std::set<std::string> expected;
   std::string said;
@@ -254,7 +254,9 @@ TEST(RunProgram, UnmappedDrivePathNeverRunsFromTheProject) {
   workfolder folder;
   writefile("D:/devkitadv/bin/gcc", "#!/bin/sh\necho ran > ran.txt\n", true);
   int status = 0;
-  std::string errors = capture(2, [&] { status = interpret("D:\\devkitadv\\bin\\gcc -c main.c"); });
+  std::string errors = capture(2, [&] {
+    status = interpret("D:\\devkitadv\\bin\\gcc -c main.c", (folder.path() / "c").string());
+  });
   EXPECT_EQ(status, 9009);
   EXPECT_EQ(errors, tooltext::notrecognized("D:\\devkitadv\\bin\\gcc") + "\n");
   EXPECT_FALSE(fs::exists("ran.txt"));
@@ -264,9 +266,8 @@ TEST(RunProgram, MapsDrivePathsAndReturnsTheStatus) {
   workfolder folder;
   fs::path drive = folder.path() / "drive";
   writefile(drive / "tools/show", "#!/bin/sh\nprintf '%s|' \"$@\" > args.txt\nexit 7\n", true);
-  setenv("QUORVELGBA_DRIVE_C", drive.c_str(), 1);
-  int status = interpret("C:\\tools\\show -x C:\\lib\\a.o \"two words\" D:\\b main.c");
-  unsetenv("QUORVELGBA_DRIVE_C");
+  int status =
+      interpret("C:\\tools\\show -x C:\\lib\\a.o \"two words\" D:\\b main.c", drive);
   EXPECT_EQ(status, 7);
   EXPECT_EQ(readfile("args.txt"), "-x|" + (drive / "lib/a.o").string() + "|two words|D:\\b|main.c|");
 }
@@ -276,14 +277,12 @@ TEST(RunProgram, ReportsWhatCmdReportsForMissingAndKilledPrograms) {
   fs::path drive = folder.path() / "drive";
   writefile(drive / "bin/crash", "#!/bin/sh\nkill -9 $$\n", true);
   writefile(drive / "bin/plain", "no shebang, not executable");
-  setenv("QUORVELGBA_DRIVE_C", drive.c_str(), 1);
   int missing = 0, killed = 0, denied = 0;
   std::string errors = capture(2, [&] {
-    missing = interpret("C:\\devkitadv\\bin\\gcc -c main.c");
-    killed = interpret("C:\\bin\\crash");
-    denied = interpret("C:\\bin\\plain");
+    missing = interpret("C:\\devkitadv\\bin\\gcc -c main.c", drive);
+    killed = interpret("C:\\bin\\crash", drive);
+    denied = interpret("C:\\bin\\plain", drive);
   });
-  unsetenv("QUORVELGBA_DRIVE_C");
   EXPECT_EQ(missing, 9009);
   EXPECT_NE(errors.find(tooltext::notrecognized("C:\\devkitadv\\bin\\gcc") + "\n"),
             std::string::npos)
@@ -296,13 +295,15 @@ TEST(RunProgram, NulRedirectionDiscardsOnlyWhatItNames) {
   workfolder folder;
   fs::path drive = folder.path() / "drive";
   writefile(drive / "talk", "#!/bin/sh\necho out\necho err >&2\n", true);
-  setenv("QUORVELGBA_DRIVE_C", drive.c_str(), 1);
   std::string out, err;
-  err = capture(2, [&] { out = capture(1, [] { EXPECT_EQ(interpret("C:\\talk>nul"), 0); }); });
+  err = capture(2, [&] {
+    out = capture(1, [&] { EXPECT_EQ(interpret("C:\\talk>nul", drive), 0); });
+  });
   EXPECT_EQ(out, "");
   EXPECT_EQ(err, "err\n");
-  err = capture(2, [&] { out = capture(1, [] { EXPECT_EQ(interpret("C:\\talk 2>nul"), 0); }); });
-  unsetenv("QUORVELGBA_DRIVE_C");
+  err = capture(2, [&] {
+    out = capture(1, [&] { EXPECT_EQ(interpret("C:\\talk 2>nul", drive), 0); });
+  });
   EXPECT_EQ(out, "out\n");
   EXPECT_EQ(err, "");
 }
@@ -312,9 +313,9 @@ TEST(Pause, PromptsAndReturnsAtEndOfInput) {
   int saved = dup(0);
   dup2(devnull, 0);
   std::string out = capture(1, [] {
-    EXPECT_EQ(interpret("pause"), 0);
-    EXPECT_EQ(interpret("PAUSE>nul"), 0);
-    EXPECT_EQ(interpret("cls"), 0);
+    EXPECT_EQ(interpret("pause", ""), 0);
+    EXPECT_EQ(interpret("PAUSE>nul", ""), 0);
+    EXPECT_EQ(interpret("cls", ""), 0);
   });
   dup2(saved, 0);
   close(saved);

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cmd/longnamedel.h"
+#include "names/longnamedel.h"
 
 namespace {
 

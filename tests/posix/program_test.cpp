@@ -35,12 +35,12 @@ TEST(RunProgram, SaysWhatKilledAProgramOrKeptItFromStarting) {
   };
   tempfolder folder("quorvelgba-program");
   workingfolder inside(folder.path());
-  setenv("QUORVELGBA_DRIVE_C", (folder / "drive").c_str(), 1);
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     writefile(folder / "drive/bin/prog", r.script, true);
     int status = 0;
-    std::string err = capture(2, [&] { status = interpret("C:\\bin\\prog"); });
+    std::string err =
+        capture(2, [&] { status = interpret("C:\\bin\\prog", (folder / "drive").string()); });
     EXPECT_EQ(status, r.status);
     if (r.message.empty()) {
       EXPECT_EQ(err, "");
@@ -49,7 +49,6 @@ TEST(RunProgram, SaysWhatKilledAProgramOrKeptItFromStarting) {
     }
     EXPECT_EQ(err.find("not recognized"), std::string::npos) << err;
   }
-  unsetenv("QUORVELGBA_DRIVE_C");
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 
 #include "console/colors.h"
 #include "console/console.h"
-#include "console/terminal-posix.h"
-#include "console/visible.h"
+#include "names/visible.h"
+#include "terminal/terminal-posix.h"
 #include "support/support.h"
 
 namespace {

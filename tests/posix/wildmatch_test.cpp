@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cmd/wildmatch.h"
+#include "names/wildmatch.h"
 
 namespace {
 

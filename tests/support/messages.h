@@ -1,6 +1,7 @@
 // QuorvelGBA tests - the tool's fixed texts, byte for byte as it writes and runs them.
 //
-// The one place the tests take them from. They are written out here, not read from the
+// The one place the tests take them from; the shell tests source them from messages.sh,
+// which messagesh.cpp writes from this file. They are written out here, not read from the
 // tool's own tables, so that every test compares the tool with what it must say.
 #pragma once
 
@@ -83,9 +84,11 @@ inline std::string unheld(const std::string& call, const std::string& reason) {
 /// How the complaint begins where the tool cannot tell where it is installed.
 inline const std::string lost = "QuorvelGBA: cannot tell where this program is installed";
 
-/// The complaint where drive C's folder `devkit` (its devkitadv) holds no compiler.
-inline std::string notoolchain(const std::string& devkit) {
-  return "QuorvelGBA: the toolchain is missing: no bin/gcc in " + devkit + "\n";
+/// The complaint where drive C's folder `devkit` (its devkitadv) holds no `compiler`
+/// (bin\gcc.exe on Windows).
+inline std::string notoolchain(const std::string& devkit,
+                               const std::string& compiler = "bin/gcc") {
+  return "QuorvelGBA: the toolchain is missing: no " + compiler + " in " + devkit + "\n";
 }
 
 /// The complaint about a QUORVELGBA_DRIVE_C that is not an absolute path.

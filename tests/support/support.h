@@ -167,6 +167,16 @@ bool hideproc();
 /// Whether this system lets a test hide /proc (root, and mount namespaces allowed).
 bool canhideproc();
 
+/// True under CI (CI set, and not to false or 0), where the machine must offer everything
+/// a test needs.
+bool incirun();
+/// Skips the test for `why`, something this machine lacks; under CI fails it instead.
+#define SKIP_OFF_CI(why)                                     \
+  do {                                                       \
+    if (testsupport::incirun()) FAIL() << why << " (in CI)"; \
+    GTEST_SKIP() << why;                                     \
+  } while (0)
+
 /// In a child: takes from a root user the power over file modes (CAP_DAC_OVERRIDE and
 /// CAP_DAC_READ_SEARCH) for the program it starts, so that modes bind it as any user. True
 /// when they bind: done, or not root at all.

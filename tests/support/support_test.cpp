@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 
+#include "support/messages.h"
 #include "support/support.h"
 
 namespace {
@@ -26,6 +27,38 @@ TEST(Support, ShellQuoteKeepsEveryNameWhole) {
     result r = runpiped(c);
     EXPECT_EQ(0, r.status) << shellquote(name) << "\n" << r.err;
     EXPECT_EQ(name, r.out) << shellquote(name);
+  }
+}
+
+// The shell tests' copy of the fixed texts is byte for byte the one they are made from:
+// quotes, backslashes, control bytes, line ends, lists and texts made from arguments.
+TEST(Support, MessagesShHoldsTheTextsByteForByte) {
+  const struct {
+    std::string shell, text;
+  } cases[] = {
+      {"\"$tooltext_version\"", tooltext::version},
+      {"\"${tooltext_banner[2]}\"", tooltext::banner[2]},
+      {"\"${#tooltext_cleanup[@]}\"", "4"},
+      {"\"${tooltext_cleanup[3]}\"", tooltext::cleanup[3]},
+      {"\"$tooltext_compile\"", tooltext::compile},
+      {"\"$tooltext_linked\"", tooltext::linked},
+      {"\"$tooltext_nosource\"", tooltext::nosource},
+      {"\"$tooltext_waiting\"", tooltext::waiting},
+      {"\"$(tooltext_notrecognized \"it's \\\\ \\$x\")\"",
+       tooltext::notrecognized("it's \\ $x")},
+      {"\"$(tooltext_notoolchain 'C:\\devkitadv' 'bin\\gcc.exe'; echo .)\"",
+       tooltext::notoolchain("C:\\devkitadv", "bin\\gcc.exe") + "."},
+      {"\"$(tooltext_unheld flock 'No locks'; echo .)\"",
+       tooltext::unheld("flock", "No locks") + "."},
+  };
+  for (const auto& c : cases) {
+    command run{{"/bin/bash", "-c", ". " + shellquote(QUORVELGBA_MESSAGES) + " && printf %s " +
+                                        c.shell},
+                {},
+                cleanenvironment()};
+    result r = runpiped(run);
+    EXPECT_EQ(0, r.status) << c.shell << "\n" << r.err;
+    EXPECT_EQ(c.text, r.out) << c.shell;
   }
 }
 

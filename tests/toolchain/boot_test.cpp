@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "gbamemory.h"
 #include "gbarun.h"
 #include "support/messages.h"
 #include "support/support.h"
@@ -87,16 +86,15 @@ TEST(Boot, TooBigForMultibootBootsAsACartridge) {
   std::string source = readfile(dir / "main.c");
   writefile(dir / "main.c", source + "\nconst unsigned char tables[300 * 1024] = { 1 };\n");
   std::string out = runtool(dir);
-  EXPECT_TRUE(inorder(out, {"Making an .elf file from the .o file...",
+  EXPECT_TRUE(inorder(out, {tooltext::linking,
                             "main.elf is a cartridge image: as a multiboot image the program "
                             "needs 3",
-                            std::string("more than the ") + gbamemory::ewramsize +
-                                " there are. It boots from a cartridge or in an emulator, not "
-                                "over a link cable.",
-                            "ELF Built! \x02", "ROM Built! \x02"}))
+                            "more than the 262144 bytes (256 KiB) there are. It boots from a "
+                            "cartridge or in an emulator, not over a link cable.",
+                            tooltext::linked, tooltext::imaged}))
       << out;
   std::vector<unsigned char> image = readbytes(dir / "main.gba");
-  EXPECT_GT(image.size(), gbamemory::ewrambytes);
+  EXPECT_GT(image.size(), 256u * 1024);
   auto gba = boot(dir / "main.gba", bootmode::cartridge);
   ASSERT_TRUE(gba->ok()) << gba->error();
   gba->frames(10);

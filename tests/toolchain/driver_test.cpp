@@ -706,3 +706,147 @@ TEST(Driver, AMissingMainCSaysWhatTheFolderHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Links `source` (main.c) in a fresh folder as a multiboot or cartridge image.
+std::string link(const std::string& source, bool multiboot, int* status, fs::path* dir = nullptr) {
+  fs::path folder = scratchfolder();
+  writefile(folder / "main.c", source);
+  if (dir) {
+    *dir = folder;
+  }
+  std::vector<std::string> linkstep = {devkit + "/bin/gcc", "-marm", "-mthumb-interwork",
+                                       "-o", "main.elf", "main.o"};
+  if (multiboot) {
+    linkstep.push_back(multibootobj);
+  }
+  return devkitrun(folder,
+                   {{devkit + "/bin/gcc", "-c", "-O3", "-mthumb-interwork", "main.c"},
+                    linkstep,
+                    {devkit + "/bin/objcopy", "-O", "binary", "main.elf", "main.gba"}},
+                   status);
+}
+
+// Too big for one of the GBA's memories: the link fails, and says which memory, how big it
+// is, and (ld's own count) by how many bytes the program overflows it. A multiboot program
+// too big for EWRAM alone links as a cartridge image instead and says so; what fits no
+// layout fails as it would for a cartridge, and the multiboot layout's own sentence never
+// shows.
+TEST(LinkLimits, AProgramTooBigForItsMemorySaysWhich) {
+  const std::string cartridgenote =
+      "main.elf is a cartridge image: as a multiboot image the program needs ";
+  // The linker scripts' sentences, as a user reads them.
+  const std::string ewramfull =
+      "The program does not fit in memory: its variables need more than the 262144 bytes "
+      "(256 KiB) of EWRAM there are.";
+  const std::string iwramfull =
+      "The program does not fit in memory: its IWRAM code and data need more than the 31488 "
+      "bytes of IWRAM's 32 KiB that the stacks leave free.";
+  const std::string romfull =
+      "The program does not fit in memory: its image is too big, a cartridge holds at most "
+      "33554432 bytes (32 MiB) of ROM.";
+  const std::string multibootfull =
+      "The program does not fit in memory: a multiboot image and its variables must fit in the "
+      "262144 bytes (256 KiB) of EWRAM it is loaded into.";
+  struct {
+    const char* name;
+    std::string source;
+    bool multiboot;
+    bool links;
+    std::vector<std::string> output;  // in this order
+  } cases[] = {
+      {"multiboot image beyond EWRAM",
+       "const char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true, true,
+       {cartridgenote + "30",
+        " bytes of EWRAM, more than the 262144 bytes (256 KiB) there are. It boots from a "
+        "cartridge or in an emulator, not over a link cable.\n"}},
+      {"multiboot image and variables beyond EWRAM",
+       "const char big[200 * 1024] = { 1 };\nchar more[100 * 1024];\n"
+       "int main(void) { return big[5] + more[5]; }\n",
+       true, true, {cartridgenote + "30"}},
+      {"the same data in a cartridge",
+       "const char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", false, true,
+       {}},
+      {"cartridge variables beyond EWRAM",
+       "char big[300 * 1024];\nint main(void) { return big[5]; }\n", false, false,
+       {ewramfull, "region `ewram' overflowed by "}},
+      {"multiboot variables beyond EWRAM",
+       "char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true, false,
+       {ewramfull, "region `ewram' overflowed by "}},
+      {"IWRAM section beyond IWRAM",
+       "__attribute__((section(\".iwram\"))) char big[40000] = { 1 };\n"
+       "int main(void) { return big[5]; }\n",
+       true, false, {iwramfull, "region `iwram' overflowed by "}},
+      {"cartridge beyond 32 MiB",
+       "const char big[33 * 1024 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", false,
+       false, {romfull, "region `image' overflowed by "}},
+      {"multiboot beyond 32 MiB",
+       "const char big[33 * 1024 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true,
+       false, {romfull, "region `image' overflowed by "}},
+  };
+  for (const auto& c : cases) {
+    int status = -1;
+    fs::path dir;
+    std::string out = link(c.source, c.multiboot, &status, &dir);
+    EXPECT_EQ(status == 0, c.links) << c.name << "\n" << out;
+    EXPECT_TRUE(inorder(out, c.output)) << c.name;
+    EXPECT_EQ(out.find(multibootfull), std::string::npos) << c.name;
+    EXPECT_EQ(out.find("cartridge image:") != std::string::npos, c.links && c.multiboot)
+        << c.name << "\n" << out;
+    EXPECT_EQ(fs::exists(dir / "main.elf"), c.links) << c.name;
+  }
+}
+
+// A multiboot transfer sends 16-byte blocks: the image, of either layout, is filled up to
+// the next multiple of 16, and no further, whatever its size and whatever section ends it
+// (read-only data, the IWRAM section, thread-local data, a section of the program's own
+// name, the C library's).
+TEST(MultibootPadding, ImagesEndOnASixteenByteBoundary) {
+  std::vector<std::pair<std::string, std::string>> programs;
+  for (int bytes : {4, 8, 12, 16}) {
+    programs.push_back({std::to_string(bytes) + " bytes of read-only data",
+                        "const char tail[" + std::to_string(bytes) +
+                            "] = { 1 };\nint main(void) { volatile int i = 0; return tail[i]; }\n"});
+  }
+  programs.push_back({"thread-local data", "_Thread_local int t[3] = { 5 };\n"
+                                           "int main(void) { volatile int i = 0; return t[i]; }\n"});
+  programs.push_back({"IWRAM code", "__attribute__((section(\".iwram\"))) int f(int x) { return x; }\n"
+                                    "int main(void) { return f(3); }\n"});
+  programs.push_back({"a section of its own",
+                      "const char save[] __attribute__((section(\".savetype\"))) = \"SRAM_V113\";\n"
+                      "int main(void) { return 0; }\n"});
+  programs.push_back({"the features program",
+                      readfile(fixture("features") / "main.c")});
+  std::set<uintmax_t> residues;
+  for (bool multiboot : {true, false})
+  for (const auto& [program, source] : programs) {
+    std::string name = program + (multiboot ? ", multiboot" : ", cartridge");
+    int status = -1;
+    fs::path dir;
+    std::string out = link(source, multiboot, &status, &dir);
+    ASSERT_EQ(status, 0) << name << "\n" << out;
+    uintmax_t size = fs::file_size(dir / "main.gba");
+    EXPECT_EQ(size % 16, 0u) << name << ": " << size << " bytes";
+    std::string sections =
+        devkitrun({}, {{"arm-none-eabi-size", "-A", (dir / "main.elf").string()}}, &status);
+    std::istringstream lines(sections);
+    std::string section;
+    uintmax_t padding = 16;
+    while (lines >> section) {
+      if (section == ".pad") {
+        lines >> padding;
+      }
+      lines.ignore(1 << 20, '\n');
+    }
+    EXPECT_LT(padding, 16u) << name << "\n" << sections;
+    residues.insert((size - padding) % 16);
+    if (program == "a section of its own") {
+      EXPECT_NE(readfile(dir / "main.gba").find("SRAM_V113"), std::string::npos) << name;
+    }
+  }
+  // The programs end at different places within a block.
+  EXPECT_GE(residues.size(), 3u);
+}
+
+}  // namespace

@@ -467,23 +467,19 @@ TEST_P(LibcMemory, CopiesAndFillsWriteExactlyTheirBytes) {
 INSTANTIATE_TEST_SUITE_P(Builds, LibcMemory, ::testing::ValuesIn(buildcases),
                          casename<buildcase>);
 
-// The compiler itself calls memset for the fixture's zeroing loops, so that those reach the
-// library too.
+// At the tool's flags the compiler itself makes zeroing loops, like those of the
+// videomemory fixture, into calls of memset, so that those reach the library too.
 TEST(LibcMemoryLoops, ZeroingLoopsBecomeMemsetCalls) {
-  fs::path dir = fixture("videomemory");
-  if (!build(dir, buildcases[0])) {
-    return;
-  }
-  std::string disassembly =
-      runpiped(command{{QUORVELGBA_ARM_OBJDUMP, "-d", (dir / "main.o").string()}, {},
-                       cleanenvironment()})
-          .out;
-  for (const char* loop : {"<zerobytes>:", "<zerowords>:"}) {
-    size_t start = disassembly.find(loop);
-    ASSERT_NE(start, std::string::npos) << loop;
-    size_t end = disassembly.find("\n\n", start);
-    EXPECT_NE(disassembly.substr(start, end - start).find("<memset>"), std::string::npos)
-        << loop;
+  const std::string source =
+      "__attribute__((noinline)) void zerobytes(unsigned char *p, int count)\n"
+      "{ int i; for (i = 0; i < count; i++) p[i] = 0; }\n"
+      "__attribute__((noinline)) void zerowords(unsigned int *p, int count)\n"
+      "{ int i; for (i = 0; i < count; i++) p[i] = 0; }\n";
+  const std::string text = assembly(source, {"-O3", "-mthumb-interwork"});
+  for (const char* loop : {"zerobytes", "zerowords"}) {
+    const std::string code = function(text, loop);
+    ASSERT_NE(code, "") << loop << " is not in:\n" << text;
+    EXPECT_NE(code.find("\tmemset"), std::string::npos) << code;
   }
 }
 

@@ -1,8 +1,7 @@
-// QuorvelGBA tests - the GBA toolchain for old sources: programs written in the habits of
-// 2001-2005 GBA sources build with the tool and work in mGBA, as multiboot and cartridge
-// images, and each of them fails without the compiler plugin; Windows-style includes; the
-// plugin survives every kind of source without crashing the compiler; a program too big
-// for its memory fails to link with plain words; multiboot images are padded.
+// QuorvelGBA tests - the compiler plugin as a whole: modern code keeps working through it,
+// its options and the option help, it survives every kind of source without crashing the
+// compiler, and the build refuses a host compiler that cannot build it. Each part's own
+// tests are plugin_<part>_test.cpp.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -12,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "gbamemory.h"
 #include "gbarun.h"
+#include "support/messages.h"
 #include "support/support.h"
 #include "toolchaintest.h"
 
@@ -21,8 +20,6 @@ namespace {
 
 using namespace testsupport;
 using namespace toolchaintest;
-
-const uint16_t red = 0x001F;
 
 // The words of `line`, split at spaces (the flags here hold none of their own).
 std::vector<std::string> words(const std::string& line) {
@@ -42,163 +39,12 @@ uint32_t pixel32(gbarun& gba, unsigned x) {
   return pixel16(gba, x, 0) | uint32_t(pixel16(gba, x + 1, 0)) << 16;
 }
 
-// The squares of the check programs: green where a check passed. Returns what failed.
-std::string squares(gbarun& gba, const std::vector<std::string>& checks) {
-  std::string failed;
-  for (size_t i = 0; i < checks.size(); ++i) {
-    if (pixel16(gba, 4 + i * 29 + 10, 18) != green) {
-      failed += checks[i] + " failed; ";
-    }
-  }
-  return failed;
-}
-
-// One old habit: a fixture, what its image must show once it has run (the check returns
-// what went wrong, empty when the habit worked), and how it fails without the plugin.
-struct habit {
-  const char* fixture;
-  std::string (*check)(gbarun&);
-  const char* fault;
-};
-
-void PrintTo(const habit& h, std::ostream* os) {
-  *os << h.fixture;
-}
-
-std::string waitsonregisters(gbarun& gba) {
-  gba.frames(10);
-  if (pixel16(gba, 0, 0) == green) {
-    return "did not wait for the A key";
-  }
-  gba.keys(1);
-  gba.frames(5);
-  gba.keys(0);
-  if (pixel16(gba, 0, 0) != green) {
-    return "missed the A key";
-  }
-  uint16_t bymacro = pixel16(gba, 1, 0), bypointer = pixel16(gba, 2, 0);
-  gba.frames(20);
-  // One loop waits for two vertical blanks, one by each way.
-  int macro = pixel16(gba, 1, 0) - bymacro, pointer = pixel16(gba, 2, 0) - bypointer;
-  if (macro < 9 || macro > 11 || pointer < 9 || pointer > 11) {
-    return "counted " + std::to_string(macro) + " and " + std::to_string(pointer) +
-           " vertical blanks in 20 frames";
-  }
-  return "";
-}
-
-std::string dmafromalocal(gbarun& gba) {
-  gba.frames(5);
-  for (auto [x, y] : {std::pair{0u, 0u}, {120u, 80u}, {239u, 159u}}) {
-    if (pixel16(gba, x, y) != green || !samecolor(gba.pixel(x, y), gbacolor(green))) {
-      return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") not filled";
-    }
-  }
-  return "";
-}
-
-std::string delaystaketime(gbarun& gba) {
-  gba.frames(5);
-  if (pixel16(gba, 4, 0) != green) {
-    return "did not finish";
-  }
-  // An iteration is an add, a compare and a branch at the very least.
-  uint32_t single = pixel32(gba, 0), nested = pixel32(gba, 2), global = pixel32(gba, 5);
-  if (single < 3 * 20000 || nested < 3 * 100 * 100 || global < 3 * 5000) {
-    return "delays took " + std::to_string(single) + ", " + std::to_string(nested) + " and " +
-           std::to_string(global) + " cycles";
-  }
-  return "";
-}
-
-std::string flagfromaninterrupt(gbarun& gba) {
-  gba.frames(10);
-  uint16_t seen = pixel16(gba, 0, 0);
-  gba.frames(30);
-  int frames = pixel16(gba, 0, 0) - seen;
-  if (frames < 29 || frames > 31) {
-    return "main saw " + std::to_string(frames) + " of 30 frames";
-  }
-  return "";
-}
-
-std::string pixelbeforetheend(gbarun& gba) {
-  gba.frames(5);
-  if (pixel16(gba, 120, 80) != green) {
-    return "the pixel is missing";
-  }
-  if (pixel16(gba, 121, 80) != green) {
-    return "the helper's pixel is missing";
-  }
-  if (pixel16(gba, 0, 0) != red || pixel16(gba, 239, 0) != red) {
-    return "the fill is missing";
-  }
-  return "";
-}
-
-std::string codeanddatainram(gbarun& gba) {
-  gba.frames(5);
-  return squares(gba, {"IWRAM data", "IWRAM constant", "IWRAM code", "EWRAM data", "EWRAM code",
-                       ".iwram.hot code and data"});
-}
-
-std::string includesfound(gbarun& gba) {
-  gba.frames(5);
-  return squares(gba, {"gfx\\logo.h", "Sprites.h", "GFX\\Palette.h from a header",
-                       "Colours.H next to the header"});
-}
-
-// Builds `name` with the tool and runs it in both modes; returns what went wrong, empty
-// when the build succeeded and the habit worked in both.
-std::string buildandrun(const habit& h, bool plugin) {
-  fs::path dir = projectcopy(fs::path(QUORVELGBA_FIXTURES) / h.fixture);
-  std::string out = runtool(dir, nullptr, plugin);
-  if (out.find("ROM Built! \x02") == std::string::npos || !fs::exists(dir / "main.gba")) {
-    return "build failed:\n" + out;
-  }
-  std::string failed;
-  for (bootmode mode : bothmodes) {
-    auto gba = boot(dir / "main.gba", mode);
-    if (!gba->ok()) {
-      return "does not boot";
-    }
-    std::string what = h.check(*gba);
-    if (!what.empty()) {
-      failed += std::string(modename(mode)) + ": " + what + "\n";
-    }
-  }
-  return failed;
-}
-
-class OldHabit : public ::testing::TestWithParam<habit> {};
-
-// Each fixture shows its habit working with the plugin, and shows the fault it was made
-// for without it: the fixture tests what it claims to.
-TEST_P(OldHabit, WorksAsItsAuthorSawIt) {
-  EXPECT_EQ(buildandrun(GetParam(), true), "");
-  std::string without = buildandrun(GetParam(), false);
-  EXPECT_NE(without.find(GetParam().fault), std::string::npos)
-      << "expected \"" << GetParam().fault << "\" without the plugin, got:\n" << without;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, OldHabit,
-    ::testing::Values(
-        habit{"waits", waitsonregisters, "missed the A key"},
-        habit{"dmalocal", dmafromalocal, "not filled"},
-        habit{"delayloop", delaystaketime, "delays took"},
-        habit{"isrflag", flagfromaninterrupt, "main saw 0 of 30 frames"},
-        habit{"deadpixel", pixelbeforetheend, "the pixel is missing"},
-        habit{"iwramsections", codeanddatainram, "causes a section type conflict"},
-        habit{"windowsincludes", includesfound, "gfx\\logo.h: No such file or directory"}),
-    [](const ::testing::TestParamInfo<habit>& info) { return std::string(info.param.fixture); });
-
 // Code written today, with volatile registers and an interrupt service routine, keeps
 // working: the plugin adds nothing that changes it.
 TEST(PluginModern, VolatileRegistersAndAnInterruptHandlerStillWork) {
   fs::path dir = projectcopy(fs::path(QUORVELGBA_FIXTURES) / "modern");
   std::string out = runtool(dir);
-  ASSERT_NE(out.find("ROM Built! \x02"), std::string::npos) << out;
+  ASSERT_NE(out.find(tooltext::imaged), std::string::npos) << out;
   for (bootmode mode : bothmodes) {
     auto gba = boot(dir / "main.gba", mode);
     if (!gba->ok()) {
@@ -222,60 +68,6 @@ std::string gcc(const fs::path& dir, const std::string& args, int* status) {
   std::vector<std::string> argv = words(args);
   argv.insert(argv.begin(), devkit + "/bin/gcc");
   return devkitrun(dir, {argv}, status);
-}
-
-// Quoted includes as Windows finds them, and where that stops.
-TEST(PluginIncludes, FindFilesAsWindowsDoes) {
-  struct {
-    const char* name;
-    std::vector<std::pair<std::string, std::string>> files;
-    std::string args;
-    bool compiles;
-    std::vector<std::string> output;  // in this order
-  } cases[] = {
-      {"two files differ only in case",
-       {{"main.c", "#include \"Sprites.h\"\nint a = A;\n"},
-        {"sprites.h", "#define A 1\n"},
-        {"SPRITES.H", "#define A 2\n"}},
-       "",
-       false,
-       {"main.c:1:", "error: two files match \"Sprites.h\" when case is ignored: SPRITES.H and "
-                     "sprites.h"}},
-      {"messages name the real file",
-       {{"main.c", "#include \"GFX\\Bad.H\"\n"}, {"gfx/bad.h", "int broken = ;\n"}},
-       "",
-       false,
-       {"In file included from main.c:1:", "gfx/bad.h:1:14: error: expected expression"}},
-      {"an exact name beats one in another case",
-       {{"main.c", "#include \"sub\\Sprites.h\"\n_Static_assert(A == 2, \"exact\");\n"},
-        {"sub/sprites.h", "#define A 1\n"},
-        {"sub/Sprites.h", "#define A 2\n"}},
-       "",
-       true,
-       {}},
-      {"-iquote folders before -I folders",
-       {{"main.c", "#include \"TILES.H\"\n_Static_assert(T == 4, \"iquote first\");\n"},
-        {"inc/tiles.h", "#define T 3\n"},
-        {"quote/Tiles.h", "#define T 4\n"}},
-       "-Iinc -iquote quote",
-       true,
-       {}},
-      {"a file that is not there",
-       {{"main.c", "#include \"gfx\\nothere.h\"\n"}},
-       "",
-       false,
-       {"fatal error: gfx\\nothere.h: No such file or directory"}},
-  };
-  for (const auto& c : cases) {
-    fs::path dir = scratchfolder();
-    for (const auto& [name, text] : c.files) {
-      writefile(dir / name, text);
-    }
-    int status = -1;
-    std::string out = gcc(dir, "-c -O3 -mthumb-interwork " + c.args + " main.c", &status);
-    EXPECT_EQ(status == 0, c.compiles) << c.name << "\n" << out;
-    EXPECT_TRUE(inorder(out, c.output)) << c.name;
-  }
 }
 
 // The plugin's options: each part can be turned off, verbose tells each change in a note
@@ -369,6 +161,25 @@ TEST(PluginOptions, DisableAPartOrHearOfEveryChange) {
       EXPECT_EQ(out.find(text), std::string::npos) << c.options << ": " << text << "\n" << out;
     }
   }
+}
+
+// GCC's help for the loaded plugins lists both options and every part by name, with what it
+// does.
+TEST(PluginOptions, HelpListsTheOptionsAndEveryPart) {
+  fs::path dir = scratchfolder();
+  writefile(dir / "main.c", "int x;\n");
+  int status = -1;
+  std::string out = devkitrun(dir, {{"arm-none-eabi-gcc", "-fplugin=" + devkit +
+                                     "/lib/gba/gbaplugin.so", "-v", "--help", "-S", "-o",
+                                     "main.s", "main.c"}}, &status);
+  std::vector<std::string> help = {"Help for the loaded plugins:", " gbaplugin:",
+                                   "-fplugin-arg-gbaplugin-disable=PART"};
+  for (const char* name : {"volatile", "loops", "sections", "includes", "printf", "hints",
+                           "copies"}) {
+    help.push_back(std::string("\n      ") + name + " ");
+  }
+  help.push_back("-fplugin-arg-gbaplugin-verbose");
+  EXPECT_TRUE(inorder(out, help)) << out.substr(out.find("Help for the loaded"), 1200);
 }
 
 // A large source with every kind of hardware access, loop and section the plugin looks
@@ -494,134 +305,6 @@ INSTANTIATE_TEST_SUITE_P(Flags, PluginRobustness,
                            }
                            return name;
                          });
-
-// Links `source` (main.c) in a fresh folder as a multiboot or cartridge image.
-std::string link(const std::string& source, bool multiboot, int* status, fs::path* dir = nullptr) {
-  fs::path folder = scratchfolder();
-  writefile(folder / "main.c", source);
-  if (dir) {
-    *dir = folder;
-  }
-  std::vector<std::string> linkstep = {devkit + "/bin/gcc", "-marm", "-mthumb-interwork",
-                                       "-o", "main.elf", "main.o"};
-  if (multiboot) {
-    linkstep.push_back(multibootobj);
-  }
-  return devkitrun(folder,
-                   {{devkit + "/bin/gcc", "-c", "-O3", "-mthumb-interwork", "main.c"},
-                    linkstep,
-                    {devkit + "/bin/objcopy", "-O", "binary", "main.elf", "main.gba"}},
-                   status);
-}
-
-// Too big for one of the GBA's memories: the link fails, and says which memory, how big it
-// is, and (ld's own count) by how many bytes the program overflows it. A multiboot program
-// too big for EWRAM alone links as a cartridge image instead and says so; what fits no
-// layout fails as it would for a cartridge, and the multiboot layout's own sentence never
-// shows.
-TEST(LinkLimits, AProgramTooBigForItsMemorySaysWhich) {
-  const std::string cartridgenote =
-      "main.elf is a cartridge image: as a multiboot image the program needs ";
-  struct {
-    const char* name;
-    std::string source;
-    bool multiboot;
-    bool links;
-    std::vector<std::string> output;  // in this order
-  } cases[] = {
-      {"multiboot image beyond EWRAM",
-       "const char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true, true,
-       {cartridgenote + "30",
-        std::string(" bytes of EWRAM, more than the ") + gbamemory::ewramsize +
-            " there are. It boots from a cartridge or in an emulator, not over a link "
-            "cable.\n"}},
-      {"multiboot image and variables beyond EWRAM",
-       "const char big[200 * 1024] = { 1 };\nchar more[100 * 1024];\n"
-       "int main(void) { return big[5] + more[5]; }\n",
-       true, true, {cartridgenote + "30"}},
-      {"the same data in a cartridge",
-       "const char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", false, true,
-       {}},
-      {"cartridge variables beyond EWRAM",
-       "char big[300 * 1024];\nint main(void) { return big[5]; }\n", false, false,
-       {gbamemory::ewrammessage, "region `ewram' overflowed by "}},
-      {"multiboot variables beyond EWRAM",
-       "char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true, false,
-       {gbamemory::ewrammessage, "region `ewram' overflowed by "}},
-      {"IWRAM section beyond IWRAM",
-       "__attribute__((section(\".iwram\"))) char big[40000] = { 1 };\n"
-       "int main(void) { return big[5]; }\n",
-       true, false, {gbamemory::iwrammessage, "region `iwram' overflowed by "}},
-      {"cartridge beyond 32 MiB",
-       "const char big[33 * 1024 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", false,
-       false, {gbamemory::cartridgeimagemessage, "region `image' overflowed by "}},
-      {"multiboot beyond 32 MiB",
-       "const char big[33 * 1024 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true,
-       false, {gbamemory::cartridgeimagemessage, "region `image' overflowed by "}},
-  };
-  for (const auto& c : cases) {
-    int status = -1;
-    fs::path dir;
-    std::string out = link(c.source, c.multiboot, &status, &dir);
-    EXPECT_EQ(status == 0, c.links) << c.name << "\n" << out;
-    EXPECT_TRUE(inorder(out, c.output)) << c.name;
-    EXPECT_EQ(out.find(gbamemory::multibootmessage), std::string::npos) << c.name;
-    EXPECT_EQ(out.find("cartridge image:") != std::string::npos, c.links && c.multiboot)
-        << c.name << "\n" << out;
-    EXPECT_EQ(fs::exists(dir / "main.elf"), c.links) << c.name;
-  }
-}
-
-// A multiboot transfer sends 16-byte blocks: the image, of either layout, is filled up to
-// the next multiple of 16, and no further, whatever its size and whatever section ends it
-// (read-only data, the IWRAM section, thread-local data, a section of the program's own
-// name, the C library's).
-TEST(MultibootPadding, ImagesEndOnASixteenByteBoundary) {
-  std::vector<std::pair<std::string, std::string>> programs;
-  for (int bytes : {4, 8, 12, 16}) {
-    programs.push_back({std::to_string(bytes) + " bytes of read-only data",
-                        "const char tail[" + std::to_string(bytes) +
-                            "] = { 1 };\nint main(void) { volatile int i = 0; return tail[i]; }\n"});
-  }
-  programs.push_back({"thread-local data", "_Thread_local int t[3] = { 5 };\n"
-                                           "int main(void) { volatile int i = 0; return t[i]; }\n"});
-  programs.push_back({"IWRAM code", "__attribute__((section(\".iwram\"))) int f(int x) { return x; }\n"
-                                    "int main(void) { return f(3); }\n"});
-  programs.push_back({"a section of its own",
-                      "const char save[] __attribute__((section(\".savetype\"))) = \"SRAM_V113\";\n"
-                      "int main(void) { return 0; }\n"});
-  programs.push_back({"the features program",
-                      readfile(fs::path(QUORVELGBA_FIXTURES) / "features" / "main.c")});
-  std::set<uintmax_t> residues;
-  for (bool multiboot : {true, false})
-  for (const auto& [program, source] : programs) {
-    std::string name = program + (multiboot ? ", multiboot" : ", cartridge");
-    int status = -1;
-    fs::path dir;
-    std::string out = link(source, multiboot, &status, &dir);
-    ASSERT_EQ(status, 0) << name << "\n" << out;
-    uintmax_t size = fs::file_size(dir / "main.gba");
-    EXPECT_EQ(size % 16, 0u) << name << ": " << size << " bytes";
-    std::string sections =
-        devkitrun({}, {{"arm-none-eabi-size", "-A", (dir / "main.elf").string()}}, &status);
-    std::istringstream lines(sections);
-    std::string section;
-    uintmax_t padding = 16;
-    while (lines >> section) {
-      if (section == ".pad") {
-        lines >> padding;
-      }
-      lines.ignore(1 << 20, '\n');
-    }
-    EXPECT_LT(padding, 16u) << name << "\n" << sections;
-    residues.insert((size - padding) % 16);
-    if (program == "a section of its own") {
-      EXPECT_NE(readfile(dir / "main.gba").find("SRAM_V113"), std::string::npos) << name;
-    }
-  }
-  // The programs end at different places within a block.
-  EXPECT_GE(residues.size(), 3u);
-}
 
 // Without a host compiler that can build the plugin, configuring the build fails and says
 // what to install, rather than making a toolchain without it.

@@ -9,7 +9,7 @@
 //
 // QUORVELGBA_TORTURE_LIST=1 prints every function that differs as a row for the list below
 // (ctest -L torture -V shows them), to bring the list up to date after a change to the
-// plugin's rules.
+// plugin's rules; a listed function that no longer differs fails its shard.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,6 +37,8 @@ const fs::path programend = QUORVELGBA_TORTURE_PROGRAMEND;
 constexpr int shards = 8;
 // A torture program that has not ended after 10 seconds of GBA time has hung.
 constexpr unsigned framelimit = 600;
+// The fewest tests a shard may count as applicable, and as passed.
+constexpr int minimumapplicable = 200;
 
 // A function whose code the plugin changes, in the test source that has it, and why.
 struct exception {
@@ -397,10 +399,9 @@ TEST_P(Shard, SameWithAndWithoutPlugin) {
       std::vector<std::string> functions;
       if (!sections.empty()) functions = differingfunctions(t, i, builds);
       for (const auto& entry : mine) {
-        if (std::find(functions.begin(), functions.end(), entry.first) == functions.end()) {
-          std::cout << "note: " << source << ": " << entry.first
-                    << " is listed but no longer differs\n";
-        }
+        EXPECT_NE(std::find(functions.begin(), functions.end(), entry.first), functions.end())
+            << source << ": " << entry.first
+            << " is listed but no longer differs: its row goes from the list";
       }
       if (sections.empty()) {
         continue;
@@ -440,6 +441,28 @@ TEST_P(Shard, SameWithAndWithoutPlugin) {
             << tally.differing << " differing; " << tally.passed << " passed in mGBA\n";
   for (const auto& [why, count] : tally.skips) {
     std::cout << "  skipped " << count << ": " << why << "\n";
+  }
+  // Each shard has some 210 tests that apply, and all of them pass: far fewer means that
+  // the suite, the reading of its directives or the runs went wrong, not the tests.
+  EXPECT_GE(tally.applicable, minimumapplicable);
+  EXPECT_GE(tally.passed, minimumapplicable);
+}
+
+// Every row of the list names a function of a test of the suite that applies to the GBA,
+// where the shards can check that it still differs.
+TEST(List, NamesTestsThatApply) {
+  std::map<std::string, const testcase*> bynames;
+  const std::vector<testcase> all = testcases();
+  for (const testcase& t : all) {
+    for (const std::string& source : t.sources) bynames[source] = &t;
+  }
+  for (const exception& e : exceptions) {
+    auto found = bynames.find(e.test);
+    if (found == bynames.end()) {
+      ADD_FAILURE() << e.test << " is listed but is not a test of the suite";
+    } else {
+      EXPECT_EQ(found->second->p.skip, "") << e.test << " is listed but does not apply";
+    }
   }
 }
 

@@ -3,8 +3,13 @@
 # Sourced by the scripts beside it, with WORK (this folder in the build tree) set.
 
 # A skip is only allowed off CI; in CI a missing tool fails the test.
-SKIP=77
-incirun() { [ -n "${CI:-}" ] && [ "${CI}" != false ] && [ "${CI}" != 0 ]; }
+. "$(dirname "$0")/../support/ci.sh"
+
+# For the bash scripts, the tool's fixed texts as tooltext_NAME, made from
+# tests/support/messages.h; CMake names the file in QUORVELGBA_MESSAGES.
+if [ -n "${BASH_VERSION:-}" ]; then
+  . "${QUORVELGBA_MESSAGES:?names no messages.sh}"
+fi
 
 # Whether Wine's 64-bit loader has its preloader beside it. Without it a process start now
 # and then fails at random (the loader's heap lands on the addresses Windows programs are

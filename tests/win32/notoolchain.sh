@@ -26,7 +26,7 @@ ls -l "$run/project" > "$run/after"
 
 [ "$status" = 1 ] || fail "exit status $status, expected 1"
 [ ! -s "$run/out" ] || fail "it wrote on stdout: $(cat -A "$run/out")"
-expected='QuorvelGBA: the toolchain is missing: no bin\gcc.exe in C:\devkitadv'
+expected=$(tooltext_notoolchain 'C:\devkitadv' 'bin\gcc.exe')
 got=$(perl -pe 's/\r\n/\n/' "$run/err")
 [ "$got" = "$expected" ] || fail "stderr is not the one line: $(cat -A "$run/err")"
 diff -u "$run/before" "$run/after" || fail "the folder changed"

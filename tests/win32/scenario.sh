@@ -52,7 +52,7 @@ wait
 # ends without a line feed, the stand-in's with one.
 perl -0pe 's/\r\n/\n/g; s/Press any key to continue\.\.\. /<pause>\n/g' \
   "$run/wine.out" > "$run/wine.norm"
-perl -0pe 's/Press any key to continue \. \. \. \n/<pause>\n/g' \
+PROMPT=$tooltext_prompt perl -0pe 's/\Q$ENV{PROMPT}\E\n/<pause>\n/g' \
   "$run/posix.out" > "$run/posix.norm"
 
 if ! diff -u --label posix "$run/posix.norm" --label wine "$run/wine.norm"; then
@@ -66,19 +66,16 @@ fi
 case $SCENARIO in
   success)
     status=0
-    expect=("No errors were found. In the process, an .O file was created."
-            $'ELF Built! \x02' $'ROM Built! \x02' "gbafix: main.gba header fixed")
+    expect=("$tooltext_compiled" "$tooltext_linked" "$tooltext_imaged"
+            "gbafix: main.gba header fixed")
     ;;
   nomain)
     status=1
-    expect=("The main.c file doesn't exist. Compilation failed."
-            "The main.o file doesn't exist. Failed to make the main.elf file."
-            "The main.elf file doesn't exist. Failed to make the main.gba file.")
+    expect=("$tooltext_nosource" "$tooltext_noobject" "$tooltext_noelf")
     ;;
   broken)
     status=1
-    expect=("main.c:2: error: FAKE_COMPILE_ERROR" "Errors were found. The list is above."
-            "The main.o file doesn't exist. Failed to make the main.elf file.")
+    expect=("main.c:2: error: FAKE_COMPILE_ERROR" "$tooltext_sourceerrors" "$tooltext_noobject")
     ;;
 esac
 for line in "${expect[@]}"; do

@@ -41,6 +41,6 @@ done
 # The one refusal is cmd's own, for the read-only product.
 refusals=$(tr -d '\r' < ../wine.err | grep -c 'denied')
 [ "$refusals" = 1 ] || fail "$refusals refusals on stderr, expected 1 for readonly.gba"
-tr -d '\r' < ../wine.out | grep -Fqx $'ROM Built! \x02' || fail "the transcript lacks: ROM Built!"
+tr -d '\r' < ../wine.out | grep -Fqx -- "$tooltext_imaged" || fail "the transcript lacks: $tooltext_imaged"
 
 finish "$run" dir.txt wine.out wine.err

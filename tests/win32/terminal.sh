@@ -2,7 +2,8 @@
 # QuorvelGBA tests - quorvelgba.exe under Wine on a terminal: the window title and every
 # console attribute, at the right moment, as Wine's console draws them.
 #   terminal.sh WORK SCENARIO EXPECTED
-# SCENARIO is success or broken (a compile error); EXPECTED is the tagged transcript.
+# SCENARIO is success or broken (a compile error); EXPECTED is the tagged transcript, in
+# which @NAME@ stands for the tool's text tooltext_NAME.
 set -u
 WORK=$1
 SCENARIO=$2
@@ -41,7 +42,17 @@ if [ "$status" -ne "$( [ "$SCENARIO" = success ] && echo 0 || echo 1)" ]; then
   failures=1
 fi
 perl "$here/attributes.pl" < "$run/typescript" > "$run/attributes.txt"
-if ! diff -u --label expected "$EXPECTED" --label drawn "$run/attributes.txt"; then
+# The expected transcript with each @NAME@ filled in, its control bytes shown as
+# attributes.pl shows them.
+while IFS= read -r line; do
+  while [[ $line =~ @([a-z]+(\[[0-9]\])?)@ ]]; do
+    name=tooltext_${BASH_REMATCH[1]}
+    line=${line//"${BASH_REMATCH[0]}"/"${!name}"}
+  done
+  printf '%s\n' "$line"
+done < "$EXPECTED" | perl -pe 's/([\x00-\x09\x0b-\x1f])/sprintf("<%02X>", ord $1)/ge' \
+  > "$run/expected.txt"
+if ! diff -u --label expected "$run/expected.txt" --label drawn "$run/attributes.txt"; then
   echo "FAIL ($SCENARIO): the attributes drawn differ" >&2
   failures=1
 fi

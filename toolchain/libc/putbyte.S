@@ -14,9 +14,7 @@
 @ with its neighbour in the same halfword (a byte read, which these memories serve) and the
 @ halfword stored; elsewhere the byte is stored alone. Changes r3 and r12 only.
 __gba_putbyte:
-	mov	r12, r0, lsr #24
-	sub	r12, r12, #5
-	cmp	r12, #3
+	displayram r0, r12
 	strbhs	r3, [r0]
 	bxhs	lr
 	tst	r0, #1

@@ -1,21 +1,13 @@
-// QuorvelGBA toolchain - GCC plugin that gives the GBA's memory-mapped hardware the meaning
-// old GBA sources assume: the parts of the plugin, its options, and how plugin_init wires
-// them up.
+// QuorvelGBA toolchain - GCC plugin for GBA sources: what its parts share. The parts, their
+// names and what each does are plugin.cpp's table; the manual page tells them.
 #pragma once
 
-struct plugin_name_args;
-struct pass_data;
+#include "gcc-plugin.h"
+#include "tree.h"
+#include "tree-pass.h"
 
-/// The parts of the plugin; -fplugin-arg-gbaplugin-disable=NAME turns one off.
-enum class part {
-  hardware,  // "volatile": hardware accesses (hardware.cc)
-  loops,     // "loops": delay and wait loops (delays.cc)
-  sections,  // "sections": data in code sections (sections.cc)
-  includes,  // "includes": Windows-style quoted includes (includes.cc)
-  formats,   // "printf": printf-family calls and their formatter (printf.cc)
-  hints,     // "hints": a line after a missing header's error (includehints.cc)
-  copies,    // "copies": copies and fills of hardware memory (hardwarecopies.cc)
-};
+/// The parts of the plugin, each a row of plugin.cpp's table, in its order.
+enum class part { hardware, loops, sections, includes, formats, hints, copies };
 
 /// Whether `p` runs in this compile (no disable option named it).
 bool enabled(part p);
@@ -40,7 +32,7 @@ pass_data gimplepass(const char* name, unsigned int required);
 struct hardwaredataflow;
 
 /// Where the pointers of one function point, worked out once for the whole function as the
-/// pass of hardware.cc works it out (the function must be in SSA form).
+/// pass of hardware.cpp works it out (the function must be in SSA form).
 class hardwarepointers {
 public:
   explicit hardwarepointers(function* fn);
@@ -54,7 +46,7 @@ public:
   /// Whether the memory reference `ref` is known to lie there.
   bool holds(tree ref) const;
   /// Whether `value` is such an address without following the function's data flow: a
-  /// constant, memory at a constant address, a file-scope pointer that hardware.cc takes
+  /// constant, memory at a constant address, a file-scope pointer that hardware.cpp takes
   /// to keep its initial hardware address, or a temporary of the gimplifier computed from
   /// one by casts and offsets. Usable before the function is in SSA form.
   static bool constant(tree value);

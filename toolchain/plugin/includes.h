@@ -1,5 +1,5 @@
-// QuorvelGBA toolchain - GCC plugin for GBA sources: what includes.cc shares with the other
-// part that looks at #include lines, the hint after a missing header (includehints.cc).
+// QuorvelGBA toolchain - GCC plugin for GBA sources: what includes.cpp shares with the other
+// part that looks at #include lines, the hint after a missing header (includehints.cpp).
 #pragma once
 
 #include <string>

@@ -1,0 +1,231 @@
+// QuorvelGBA toolchain - GCC plugin for GBA sources: a hint after a missing header's error.
+//
+// Most GBA programs found on the web that fail to build here fail on a header the folder
+// does not hold: one kept in the parent folder or an include/ folder beside it, or one of a
+// GBA library. When an #include names a header that no search finds (after the Windows-style
+// lookup of includes.cpp), the compile fails with GCC's fatal error, and this part adds one
+// plain line after it:
+//   "tonc.h is in ../include: copy it beside main.c"    when it is near the including file;
+//   "tonc.h belongs to a library this toolchain does not have"   for a well-known GBA
+//                                                        library's header;
+// and nothing for any other header. An angled include does not look beside the including
+// file, so for one the line also says to write it in quotes ("... copy it beside main.c and
+// write #include "tonc.h"", or "gfx.h is beside main.c: write #include "gfx.h"" when it is
+// already there). "Near" is, in this order, and the first folder holding
+// the header decides: include/ and inc/ inside the including file's folder, that folder's
+// other subfolders, its parent, include/ and inc/ in the parent, then each sibling folder
+// and include/ inside it (folders in name order; names compared without case, as on
+// Windows); the parent and its folders only when the parent is no system folder. Names
+// from the folder are shown with \xHH for control bytes. The line is printed when the
+// compiler exits, and only when it stops on a fatal error: a header that __has_include
+// looks for and does not find leaves no line when the compile succeeds, and a main input
+// that is not there gets none.
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gcc-plugin.h"
+#include "cpplib.h"
+#include "diagnostic.h"
+
+#include "gbaplugin.h"
+#include "shownames.h"
+#include "includes.h"
+
+namespace {
+
+missing_header_cb nextmissing;
+// The line to print if the compile stops on a fatal error: the last missing header's.
+std::string hint;
+
+// The headers of GBA libraries this toolchain does not have: whole names, and prefixes
+// that only a library's headers use.
+const char* const libraryheaders[] = {
+    "tonc.h", "gba_affine.h", "gba_base.h", "gba_compression.h", "gba_console.h",
+    "gba_dma.h", "gba_input.h", "gba_interrupt.h", "gba_multiboot.h", "gba_sio.h",
+    "gba_sound.h", "gba_sprites.h", "gba_systemcalls.h", "gba_timers.h", "gba_types.h",
+    "gba_video.h", "mygba.h", "maxmod.h", "mm_types.h", "AAS.h", "gbfs.h", "krawall.h",
+};
+const char* const libraryprefixes[] = {"tonc_"};
+
+bool librarysheader(const std::string& name) {
+  for (const char* header : libraryheaders) {
+    if (strcasecmp(name.c_str(), header) == 0) {
+      return true;
+    }
+  }
+  for (const char* prefix : libraryprefixes) {
+    if (strncasecmp(name.c_str(), prefix, strlen(prefix)) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The subfolders of `folder` ("" is the current one), in name order.
+std::vector<std::string> subfolders(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.empty() ? "." : folder.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != ".." && isfolder(folder + name)) {
+        names.push_back(name);
+      }
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Whether `folder` holds `parts` (a header's path, split at its slashes), each part
+// matched exactly or else without case.
+bool holds(std::string folder, const std::vector<std::string>& parts) {
+  for (size_t i = 0; i < parts.size(); ++i) {
+    bool last = i + 1 == parts.size();
+    std::string exact = folder + parts[i];
+    if (last ? isfile(exact) : isfolder(exact)) {
+      folder = exact + "/";
+      continue;
+    }
+    std::string match;
+    if (DIR* dir = opendir(folder.empty() ? "." : folder.c_str())) {
+      while (dirent* entry = readdir(dir)) {
+        std::string path = folder + entry->d_name;
+        if (strcasecmp(entry->d_name, parts[i].c_str()) == 0 &&
+            (last ? isfile(path) : isfolder(path))) {
+          match = path;
+          break;
+        }
+      }
+      closedir(dir);
+    }
+    if (match.empty()) {
+      return false;
+    }
+    folder = match + "/";
+  }
+  return true;
+}
+
+// Whether `path` is the root or a folder of the system: one directly under the root (/usr,
+// /home, /tmp) or anywhere in the system's own trees.
+bool systemfolder(const std::string& path) {
+  char* real = realpath(path.empty() ? "." : path.c_str(), nullptr);
+  if (!real) {
+    return true;
+  }
+  std::string folder = real;
+  free(real);
+  if (folder.rfind('/') == 0) {
+    return true;
+  }
+  static const char* const trees[] = {"/usr/", "/etc/", "/opt/", "/var/lib/", "/lib/",
+                                      "/proc/", "/sys/", "/dev/", "/run/", "/boot/"};
+  for (const char* tree : trees) {
+    if (folder.compare(0, strlen(tree), tree) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The folder near `home` (the including file's folder, "" or ending in '/') that holds
+// the header, as a path from `home`; empty when none does.
+std::string nearfolder(const std::string& home, const std::vector<std::string>& parts) {
+  std::vector<std::string> near = {"include", "inc"};
+  for (const std::string& sub : subfolders(home)) {
+    if (sub != "include" && sub != "inc") {
+      near.push_back(sub);
+    }
+  }
+  // The parent and its other folders are searched only when they are the user's: never
+  // the root or a system folder, whose headers are the host's, not a GBA project's.
+  if (!systemfolder(home + "..")) {
+    near.insert(near.end(), {"..", "../include", "../inc"});
+    struct stat self;
+    bool known = stat(home.empty() ? "." : home.c_str(), &self) == 0;
+    for (const std::string& sibling : subfolders(home + "../")) {
+      struct stat st;
+      std::string path = home + "../" + sibling;
+      if (known && stat(path.c_str(), &st) == 0 && st.st_dev == self.st_dev &&
+          st.st_ino == self.st_ino) {
+        continue;
+      }
+      near.push_back("../" + sibling);
+      near.push_back("../" + sibling + "/include");
+    }
+  }
+  for (const std::string& folder : near) {
+    if (isfolder(home + folder) && holds(home + folder + "/", parts)) {
+      return folder;
+    }
+  }
+  return "";
+}
+
+void printhint() {
+  if (!hint.empty() && global_dc && diagnostic_kind_count(global_dc, DK_FATAL) > 0) {
+    fprintf(stderr, "%s\n", hint.c_str());
+    fflush(stderr);
+  }
+}
+
+const char* missingheader(cpp_reader* reader, const char* header, cpp_dir** dir) {
+  if (nextmissing) {
+    if (const char* found = nextmissing(reader, header, dir)) {
+      return found;
+    }
+  }
+  std::vector<std::string> parts = headerparts(header);
+  parts.erase(std::remove(parts.begin(), parts.end(), "."), parts.end());
+  if (parts.empty() || header[0] == '/') {
+    return nullptr;
+  }
+  std::string includer = includingfile(reader);
+  // The main input itself (main.c not there) is no header: the compile's own error says it.
+  if (includer.empty()) {
+    hint.clear();
+    return nullptr;
+  }
+  size_t slash = includer.rfind('/');
+  std::string home = slash == std::string::npos ? "" : includer.substr(0, slash + 1);
+  std::string file = slash == std::string::npos ? includer : includer.substr(slash + 1);
+  // An angled include does not look in the including file's folder: the header is found
+  // there only when included in quotes, which a name with a quote cannot be.
+  const std::string name = shown(header);
+  std::string quoted = std::string(" and write #include \"") + header + "\"";
+  bool angled = includeangled();
+  std::string folder = nearfolder(home, parts);
+  if (angled && includable(header) && holds(home, parts)) {
+    hint = name + " is beside " + shown(file) + ": write #include \"" + header + "\"";
+  } else if (!folder.empty()) {
+    hint = name + " is in " + shown(folder) + ": copy it beside " + shown(file) +
+           (angled && includable(header) ? quoted : "");
+  } else if (librarysheader(parts.back())) {
+    hint = name + " belongs to a library this toolchain does not have";
+  } else {
+    hint.clear();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void registerincludehints(const char*) {
+  cpp_callbacks* callbacks = preprocessorcallbacks();
+  if (!callbacks) {
+    return;
+  }
+  nextmissing = callbacks->missing_header;
+  callbacks->missing_header = missingheader;
+  // GCC exits straight after a fatal error's "compilation terminated.".
+  atexit(printhint);
+}
