@@ -1,12 +1,11 @@
-// QuorvelGBA toolchain - a name from a folder or a source, as a message may show it.
+// QuorvelGBA toolchain - a name from a folder or a source in a hint: shown safely by
+// names/visible.h, and offered in an #include line only when one can hold it.
 #ifndef QUORVELGBA_TOOLCHAIN_SHOWNAMES_H
 #define QUORVELGBA_TOOLCHAIN_SHOWNAMES_H
 
 #include <string>
 
-/// `name` with control bytes and bytes that are no UTF-8 character written as \xHH, so that
-/// none reaches the terminal raw; every other byte as it is.
-std::string shown(const std::string& name);
+#include "names/visible.h"
 
 /// Whether `name` can be written in an #include "..." line as it is: shown as itself, with
 /// no quote and no backslash (which the include lookup takes for a folder separator).

@@ -89,7 +89,7 @@ bool csource(const std::string& arg) {
 std::string listed(const std::vector<std::string>& names) {
   std::string text;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    text += shown(names[i]);
+    text += visible(names[i]);
     if (i + 2 < names.size()) text += ", ";
     if (i + 2 == names.size()) text += " and ";
   }
@@ -130,7 +130,7 @@ std::string missinghint(const std::string& source) {
   if (!cpp.empty())
     return "this folder has " + listed(cpp) + ": the tool builds C, from " + source + "\n";
   if (folders.size() == 1)
-    return shown(folders[0]) + " here has a " + source + ": run the tool in that folder\n";
+    return visible(folders[0]) + " here has a " + source + ": run the tool in that folder\n";
   if (!folders.empty())
     return listed(folders) + " here each have a " + source +
            ": run the tool in one of those folders\n";

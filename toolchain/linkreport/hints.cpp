@@ -81,8 +81,8 @@ std::vector<std::string> linkhints(const std::string& messages,
     if (hints.size() == maxhints) break;
     for (std::size_t i = 0; i < files.size(); ++i) {
       if (!defined[i].count(m.symbol)) continue;
-      const std::string file = shown(files[i].name), source = shown(m.source);
-      std::string line = "`" + shown(m.symbol) + "` is defined in " + file +
+      const std::string file = visible(files[i].name), source = visible(m.source);
+      std::string line = "`" + visible(m.symbol) + "` is defined in " + file +
                          " in this folder, which is not compiled: only " + source + " is";
       // An #include line is offered only for a name that one can hold as it is.
       if (includable(files[i].name))

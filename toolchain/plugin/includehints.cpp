@@ -200,14 +200,14 @@ const char* missingheader(cpp_reader* reader, const char* header, cpp_dir** dir)
   std::string file = slash == std::string::npos ? includer : includer.substr(slash + 1);
   // An angled include does not look in the including file's folder: the header is found
   // there only when included in quotes, which a name with a quote cannot be.
-  const std::string name = shown(header);
+  const std::string name = visible(header);
   std::string quoted = std::string(" and write #include \"") + header + "\"";
   bool angled = includeangled();
   std::string folder = nearfolder(home, parts);
   if (angled && includable(header) && holds(home, parts)) {
-    hint = name + " is beside " + shown(file) + ": write #include \"" + header + "\"";
+    hint = name + " is beside " + visible(file) + ": write #include \"" + header + "\"";
   } else if (!folder.empty()) {
-    hint = name + " is in " + shown(folder) + ": copy it beside " + shown(file) +
+    hint = name + " is in " + visible(folder) + ": copy it beside " + visible(file) +
            (angled && includable(header) ? quoted : "");
   } else if (librarysheader(parts.back())) {
     hint = name + " belongs to a library this toolchain does not have";
