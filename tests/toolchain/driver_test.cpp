@@ -247,9 +247,11 @@ TEST(Driver, GccRunsTheCrossGccWithTheSupportFiles) {
   writefile(echo, "#!/bin/sh\nfor arg; do printf '%s\\n' \"$arg\"; done\n", true);
   const std::string support = fs::canonical(devkit).string() + "/lib/gba";
   const std::string head = "-mcpu=arm7tdmi\n-mthumb-interwork\n-fdiagnostics-color=never\n"
-                           "-fplugin=" + support + "/gbaplugin.so\n-fcommon\n"
+                           "-fplugin=" + support + "/gbaplugin.so\n-fcommon\n-g\n"
                            "--specs=" + support + "/gba.specs\n--gba-support=" + support + "\n";
   const std::string tail = "-B\n" + support + "/bin/\n";
+  std::string nodebug = head;
+  nodebug.erase(nodebug.find("-g\n"), 3);
   writefile(dir / "src" / "MAIN.C", "");
   writefile(dir / "two" / "Game.c", "");
   writefile(dir / "two" / "GAME.C", "");
@@ -270,6 +272,8 @@ TEST(Driver, GccRunsTheCrossGccWithTheSupportFiles) {
       {"as given", gcc, echo, {"-O2", "-c", "x.c", "-o", "x.o"}, 0,
        head + "-O2\n-c\nx.c\n-o\nx.o\n" + tail, ""},
       {"through a link", linked, echo, {"-v"}, 0, head + "-v\n" + tail, ""},
+      {"assembly, without debug information", gcc, echo, {"-S", "x.c"}, 0,
+       nodebug + "-S\nx.c\n" + tail, ""},
       {"case variant, compile", gcc, echo, {"-c", "src/main.c"}, 0,
        head + "-c\n-x\nc\nsrc/MAIN.C\n-x\nnone\n-o\nmain.o\n" + tail, ""},
       {"case variant, own output", gcc, echo, {"-c", "lower.c", "-ofirst.o"}, 0,
@@ -637,7 +641,8 @@ TEST(Driver, AFileSizeLimitCostsOnlyTheReport) {
   const fs::path dir = scratchfolder();
   writefile(dir / "main.c", "int main(void) { return 0; }\n");
   int status = -1;
-  std::string out = devkitrun(dir, {{devkit + "/bin/gcc", "-c", "main.c"},
+  // Without debug information main.elf is the smaller of the two.
+  std::string out = devkitrun(dir, {{devkit + "/bin/gcc", "-c", "-g0", "main.c"},
                                     {devkit + "/bin/gcc", "-o", "first.elf", "main.o"}},
                               &status);
   ASSERT_EQ(status, 0) << out;
@@ -847,6 +852,50 @@ TEST(MultibootPadding, ImagesEndOnASixteenByteBoundary) {
   }
   // The programs end at different places within a block.
   EXPECT_GE(residues.size(), 3u);
+}
+
+// Drive C compiles with debug information: main.elf has main.c's line table, and a
+// debugger finds main's line; main.o's code and main.gba are byte for byte what a compile
+// without it (-g0) makes.
+TEST(Driver, MainElfCarriesMainCsLinesAndNothingElseChanges) {
+  const std::string gcc = devkit + "/bin/gcc";
+  for (const char* name : {"features", "libc", "videomemory", "hardwarecopies", "iwramsections",
+                           "stdio", "waits", "delayloop", "oldstyle"}) {
+    SCOPED_TRACE(name);
+    std::map<std::string, std::vector<unsigned char>> image, code;
+    fs::path debugged;
+    for (const char* debug : {"", "-g0"}) {
+      const fs::path dir = fixture(name);
+      std::vector<std::string> compile = {gcc, "-c", "-O3", "-mthumb-interwork", "main.c"};
+      if (*debug) compile.push_back(debug);
+      int status = -1;
+      const std::string out = devkitrun(
+          dir, {compile,
+                {gcc, "-marm", "-mthumb-interwork", "-o", "main.elf", "main.o", multibootobj},
+                {devkit + "/bin/objcopy", "-O", "binary", "main.elf", "main.gba"},
+                {"arm-none-eabi-objcopy", "--strip-debug", "main.o", "code.o"}},
+          &status);
+      ASSERT_EQ(status, 0) << out;
+      image[debug] = readbytes(dir / "main.gba");
+      code[debug] = readbytes(dir / "code.o");
+      if (!*debug) debugged = dir;
+    }
+    EXPECT_TRUE(image[""] == image["-g0"]) << "main.gba differs";
+    EXPECT_TRUE(code[""] == code["-g0"]) << "main.o's code differs";
+    int status = -1;
+    const std::string lines = devkitrun(
+        debugged, {{"arm-none-eabi-objdump", "--dwarf=decodedline", "main.elf"}}, &status);
+    EXPECT_NE(lines.find("\nmain.c "), std::string::npos) << lines.substr(0, 2000);
+    const auto main = symbols(debugged / "main.elf").at("main");
+    std::ostringstream address;
+    address << std::hex << "0x" << (main.address & ~1u);
+    const std::string where = devkitrun(
+        debugged, {{"arm-none-eabi-addr2line", "-e", "main.elf", address.str()}}, &status);
+    EXPECT_NE(where.find("main.c:"), std::string::npos) << where;
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(debugged)) names.insert(entry.path().filename());
+    for (const std::string& file : names) EXPECT_NE(file[0], '.') << file;
+  }
 }
 
 }  // namespace

@@ -190,6 +190,8 @@ int main(int argc, char** argv) {
     args.push_back(arg);
   }
   if (!object.empty() && compile && !output) args.insert(args.end(), {"-o", object});
+  const bool listing = std::find(args.begin(), args.end(), "-S") != args.end() ||
+                       std::find(args.begin(), args.end(), "-E") != args.end();
 
   // -mcpu=arm7tdmi -mthumb-interwork: the GBA's ARMv4T core; ARM and Thumb code call each
   //   other through bx (ARMv4T has no blx).
@@ -197,6 +199,9 @@ int main(int argc, char** argv) {
   // -fplugin: the GBA plugin of this toolchain, which gives code written for GCC 3.2 the
   //   meaning its authors saw (its parts are described in the README and the man page).
   // -fcommon: GCC 10 made -fno-common the default; old sources define globals in headers.
+  // -g: debug information, so that main.elf has main.c's lines for a debugger; the code is
+  //   the same without it, and ld keeps the image the same (see ld.cpp). An assembly listing
+  //   (-S) or a preprocessed source (-E) is left as it is without it.
   // --specs, --gba-support: the C library, start-up code and linker script; gba.specs says
   //   how. A program's own --specs come after it and add to it or override it.
   // -B lib/gba/bin/, last, so that a program's own -B comes first: the assembler and linker
@@ -210,8 +215,10 @@ int main(int argc, char** argv) {
                                       "-fdiagnostics-color=never",
                                       "-fplugin=" + support + "/gbaplugin.so",
                                       "-fcommon",
+                                      "-g",
                                       "--specs=" + support + "/gba.specs",
                                       "--gba-support=" + support};
+  if (listing) command.erase(std::find(command.begin(), command.end(), "-g"));
   command.insert(command.end(), args.begin(), args.end());
   command.insert(command.end(), {"-B", support + "/bin/"});
   std::vector<char*> words;

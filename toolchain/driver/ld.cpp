@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "debugsections.h"
 #include "elf32.h"
 #include "files.h"
 #include "gbamemory.h"
@@ -38,14 +39,14 @@ bool reported(const std::vector<std::string>& args) {
   return true;
 }
 
-// ld's map for the report, a hidden file beside the report it is for (the project folder,
-// where the program is written too, not a system folder that may be full); it goes with
-// this object.
-class scratchmap {
+// A hidden file of the link's own beside `near` (ld's map beside the report, the parts of a
+// program with debug information beside the program): in the project folder, where the
+// program is written too, not a system folder that may be full. It goes with this object.
+class scratchfile {
  public:
-  explicit scratchmap(const std::string& report) {
+  explicit scratchfile(const std::string& near) {
     std::string name;
-    const int fd = safewrite::makebeside(report, name);
+    const int fd = safewrite::makebeside(near, name);
     if (fd < 0) {
       error_ = safewrite::failed("mkstemp", errno);
       return;
@@ -53,11 +54,11 @@ class scratchmap {
     close(fd);
     path_ = name;
   }
-  ~scratchmap() {
+  ~scratchfile() {
     if (!path_.empty()) unlink(path_.c_str());
   }
-  scratchmap(const scratchmap&) = delete;
-  scratchmap& operator=(const scratchmap&) = delete;
+  scratchfile(const scratchfile&) = delete;
+  scratchfile& operator=(const scratchfile&) = delete;
 
   /// Empty when no file could be made; error() says why.
   const std::string& path() const { return path_; }
@@ -66,6 +67,91 @@ class scratchmap {
  private:
   std::string path_, error_;
 };
+
+// The file `path` (ld's map) with every `temp` in it named `name`; left as it is when it
+// cannot be read or written, as it is only for the report.
+void usernamesin(const std::string& path, const std::string& temp, const std::string& name) {
+  std::vector<unsigned char> bytes;
+  std::string error;
+  if (path.empty() || !readwhole(path, bytes, error)) return;
+  const std::string text(bytes.begin(), bytes.end()), named = output::usernames(text, temp, name);
+  if (named != text) safewrite::replacefile(path, named, error);
+}
+
+// The arguments that name an object file (ELF, relocatable) with debug information.
+std::vector<std::size_t> debugobjects(const std::vector<std::string>& args) {
+  std::vector<std::size_t> found;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    std::vector<unsigned char> bytes;
+    elffile file;
+    std::string error;
+    // The head first: ELF, relocatable (e_type 1). Archives and scripts go no further.
+    if (args[i].empty() || args[i][0] == '-' || !readwhole(args[i], bytes, error, 18) ||
+        bytes.size() < 18 || bytes[0] != 0x7F || bytes[1] != 'E' || bytes[16] != 1 ||
+        bytes[17] != 0 || !readwhole(args[i], bytes, error, 64 << 20) ||
+        !readelf(bytes, file, error))
+      continue;
+    for (const elfsection& section : file.sections) {
+      if (section.name.compare(0, 7, ".debug_") == 0) {
+        found.push_back(i);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+// Runs the link `args`, whose output is args[at]. The debug information of the objects
+// (gcc compiles with -g) must not change the program: ld names its interworking stubs after
+// its input sections' numbers and lays them out in the order of their names' hashes, so
+// the sections the debug information adds to main.o would reorder the stubs and change
+// main.gba. So the program is linked from copies of the objects without their debug
+// sections, which are the objects a compile without -g makes, byte for byte, and then gets the debug sections of a second link of the objects
+// as they are: the same layout, as the stubs come last and keep their size. A step of that
+// second part that fails leaves the program without debug information, and says nothing.
+output::result link(std::vector<std::string> args, std::size_t at, const std::string& map) {
+  // A partial link keeps its inputs' debug information, relocations and all, as it is.
+  for (const std::string& arg : args)
+    if (arg == "-r" || arg == "-i" || arg == "-Ur" || arg == "--relocatable")
+      return output::run(args, true);
+  const std::vector<std::size_t> withdebug = debugobjects(args);
+  if (withdebug.empty()) return output::run(args, true);
+  const std::vector<std::string> asgiven = args;
+  std::vector<std::unique_ptr<scratchfile>> copies;
+  for (std::size_t i : withdebug) {
+    copies.push_back(std::make_unique<scratchfile>(args[at]));
+    const std::string& copy = copies.back()->path();
+    if (copy.empty() ||
+        output::run({"arm-none-eabi-objcopy", "--remove-section=.debug_*",
+                     "--remove-section=.rel.debug_*", args[i], copy},
+                    true)
+                .status != 0)
+      return output::run(args, true);
+    args[i] = copy;
+  }
+  output::result r = output::run(args, true);
+  for (std::size_t k = 0; k < withdebug.size(); ++k)
+    r.err = output::usernames(r.err, args[withdebug[k]], asgiven[withdebug[k]]);
+  if (r.status != 0) return r;
+  // The map names the objects as they were given, for the report.
+  for (std::size_t k = 0; k < withdebug.size(); ++k)
+    usernamesin(map, args[withdebug[k]], asgiven[withdebug[k]]);
+
+  scratchfile full(asgiven[at]);
+  if (full.path().empty()) return r;
+  std::vector<std::string> second;
+  for (const std::string& arg : asgiven)
+    if (arg != "-Map=" + map) second.push_back(arg);
+  second[at] = full.path();
+  if (output::run(second, true).status != 0) return r;
+  std::vector<unsigned char> program, debug, both;
+  std::string error;
+  if (readwhole(args[at], program, error) && readwhole(full.path(), debug, error) &&
+      withdebugsections(program, debug, both, error)) {
+    safewrite::replacefile(args[at], std::string(both.begin(), both.end()), error);
+  }
+  return r;
+}
 
 std::string folderof(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -123,17 +209,18 @@ int main(int argc, char** argv) {
     // A device or a pipe (-o /dev/null) gets no report beside it.
     const bool report = reported(args) && !out.direct();
     const std::string name = reportname(elf);
-    std::unique_ptr<scratchmap> map;
+    std::unique_ptr<scratchfile> map;
     if (report) {
-      map = std::make_unique<scratchmap>(name);
+      map = std::make_unique<scratchfile>(name);
       if (!map->path().empty()) args.push_back("-Map=" + map->path());
     }
-    r = output::run(args, true);
+    const std::string mapfile = map ? map->path() : "";
+    r = link(args, at, mapfile);
     std::string note;
     if (r.status != 0 && !r.signal &&
         r.err.find(gbamemory::multibootmessage) != std::string::npos) {
       args.push_back("--defsym=__gba_cartridge=1");
-      r = output::run(args, true);
+      r = link(args, at, mapfile);
       if (r.status == 0) note = cartridgenote(out.temp(), elf);
     }
     std::fputs(output::usernames(r.err, out.temp(), elf).c_str(), stderr);
@@ -148,8 +235,11 @@ int main(int argc, char** argv) {
       std::string message;
       if (map->path().empty()) {
         std::fprintf(stderr, "ld: %s was not written: %s\n", name.c_str(), map->error().c_str());
-      } else if (!writereport(map->path(), out.temp(), nameof(elf), name, message)) {
-        std::fprintf(stderr, "ld: %s\n", output::usernames(message, out.temp(), elf).c_str());
+      } else {
+        // The map names the program as the user knows it.
+        usernamesin(map->path(), out.temp(), elf);
+        if (!writereport(map->path(), out.temp(), nameof(elf), name, message))
+          std::fprintf(stderr, "ld: %s\n", output::usernames(message, out.temp(), elf).c_str());
       }
     }
     if (r.status == 0 && !out.commit()) {
