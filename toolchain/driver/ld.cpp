@@ -7,6 +7,7 @@
 // A good link leaves the build report beside the program (main.map for main.elf), made
 // from ld's map and the program, and says nothing of it; a failed one that misses symbols
 // another C file of the program's folder defines ends with a line naming that file.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,8 +41,9 @@ bool reported(const std::vector<std::string>& args) {
 }
 
 // A hidden file of the link's own beside `near` (ld's map beside the report, the parts of a
-// program with debug information beside the program): in the project folder, where the
-// program is written too, not a system folder that may be full. It goes with this object.
+// program with debug information beside the program), named as the tool knows drive C's
+// temporaries: in the project folder, where the program is written too, not a system
+// folder that may be full. It goes with this object.
 class scratchfile {
  public:
   explicit scratchfile(const std::string& near) {
@@ -68,6 +70,14 @@ class scratchfile {
   std::string path_, error_;
 };
 
+// Writes `size` bytes over the whole of `path`, a file of the link's own; false if that fails.
+bool overwrite(const std::string& path, const void* data, std::size_t size) {
+  const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool written = safewrite::writeall(fd, data, size);
+  return close(fd) == 0 && written;
+}
+
 // The file `path` (ld's map) with every `temp` in it named `name`; left as it is when it
 // cannot be read or written, as it is only for the report.
 void usernamesin(const std::string& path, const std::string& temp, const std::string& name) {
@@ -75,7 +85,7 @@ void usernamesin(const std::string& path, const std::string& temp, const std::st
   std::string error;
   if (path.empty() || !readwhole(path, bytes, error)) return;
   const std::string text(bytes.begin(), bytes.end()), named = output::usernames(text, temp, name);
-  if (named != text) safewrite::replacefile(path, named, error);
+  if (named != text) overwrite(path, named.data(), named.size());
 }
 
 // The arguments that name an object file (ELF, relocatable) with debug information.
@@ -109,7 +119,8 @@ std::vector<std::size_t> debugobjects(const std::vector<std::string>& args) {
 // sections, which are the objects a compile without -g makes, byte for byte, and then gets the debug sections of a second link of the objects
 // as they are: the same layout, as the stubs come last and keep their size. A step of that
 // second part that fails leaves the program without debug information, and says nothing.
-output::result link(std::vector<std::string> args, std::size_t at, const std::string& map) {
+output::result link(std::vector<std::string> args, std::size_t at, const std::string& elf,
+                    const std::string& map) {
   // A partial link keeps its inputs' debug information, relocations and all, as it is.
   for (const std::string& arg : args)
     if (arg == "-r" || arg == "-i" || arg == "-Ur" || arg == "--relocatable")
@@ -119,7 +130,7 @@ output::result link(std::vector<std::string> args, std::size_t at, const std::st
   const std::vector<std::string> asgiven = args;
   std::vector<std::unique_ptr<scratchfile>> copies;
   for (std::size_t i : withdebug) {
-    copies.push_back(std::make_unique<scratchfile>(args[at]));
+    copies.push_back(std::make_unique<scratchfile>(elf));
     const std::string& copy = copies.back()->path();
     if (copy.empty() ||
         output::run({"arm-none-eabi-objcopy", "--remove-section=.debug_*",
@@ -137,7 +148,7 @@ output::result link(std::vector<std::string> args, std::size_t at, const std::st
   for (std::size_t k = 0; k < withdebug.size(); ++k)
     usernamesin(map, args[withdebug[k]], asgiven[withdebug[k]]);
 
-  scratchfile full(asgiven[at]);
+  scratchfile full(elf);
   if (full.path().empty()) return r;
   std::vector<std::string> second;
   for (const std::string& arg : asgiven)
@@ -147,8 +158,9 @@ output::result link(std::vector<std::string> args, std::size_t at, const std::st
   std::vector<unsigned char> program, debug, both;
   std::string error;
   if (readwhole(args[at], program, error) && readwhole(full.path(), debug, error) &&
-      withdebugsections(program, debug, both, error)) {
-    safewrite::replacefile(args[at], std::string(both.begin(), both.end()), error);
+      withdebugsections(program, debug, both, error) &&
+      overwrite(full.path(), both.data(), both.size())) {
+    rename(full.path().c_str(), args[at].c_str());
   }
   return r;
 }
@@ -215,12 +227,12 @@ int main(int argc, char** argv) {
       if (!map->path().empty()) args.push_back("-Map=" + map->path());
     }
     const std::string mapfile = map ? map->path() : "";
-    r = link(args, at, mapfile);
+    r = link(args, at, elf, mapfile);
     std::string note;
     if (r.status != 0 && !r.signal &&
         r.err.find(gbamemory::multibootmessage) != std::string::npos) {
       args.push_back("--defsym=__gba_cartridge=1");
-      r = link(args, at, mapfile);
+      r = link(args, at, elf, mapfile);
       if (r.status == 0) note = cartridgenote(out.temp(), elf);
     }
     std::fputs(output::usernames(r.err, out.temp(), elf).c_str(), stderr);
