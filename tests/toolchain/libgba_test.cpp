@@ -364,29 +364,6 @@ INSTANTIATE_TEST_SUITE_P(Callers, Libgba, ::testing::ValuesIn(callers),
                            return std::string(info.param.name);
                          });
 
-// One row of the published programs' list: an identifier and its module.
-struct apirow {
-  std::string identifier;
-  std::string module;
-};
-
-std::vector<apirow> apirows(const std::string& library) {
-  std::ifstream in(QUORVELGBA_GBALIBS_API);
-  EXPECT_TRUE(in) << QUORVELGBA_GBALIBS_API;
-  std::vector<apirow> rows;
-  std::string line;
-  std::getline(in, line);  // the heading
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    std::string identifier, lib, module;
-    std::getline(fields, identifier, '\t');
-    std::getline(fields, lib, '\t');
-    std::getline(fields, module, '\t');
-    if (lib == library) rows.push_back({identifier, module});
-  }
-  return rows;
-}
-
 // The header of each libgba module drive C has.
 const std::map<std::string, std::string> libgbaheaders = {
     {"base", "gba_base.h"},       {"console", "gba_console.h"},
@@ -448,8 +425,8 @@ const std::map<std::string, std::string> uses = {
 // Every libgba identifier of the list, in a program of its own that includes its module's
 // header, compiles and links warning-free; one of a module drive C lacks gets the hint.
 TEST(LibgbaIdentifiers, EachCompilesAndLinksFromItsHeader) {
-  std::vector<apirow> rows = apirows("libgba");
-  for (const apirow& row : apirows("libc")) rows.push_back({row.identifier, "stdio"});
+  std::vector<apirow> rows = apirows(QUORVELGBA_GBALIBS_API, "libgba");
+  for (const apirow& row : apirows(QUORVELGBA_GBALIBS_API, "libc")) rows.push_back({row.identifier, "stdio"});
   ASSERT_GT(rows.size(), 80u);
   const std::string prefix = "#include <stdio.h>\n";
   for (const apirow& row : rows) {

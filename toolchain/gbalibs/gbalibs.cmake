@@ -18,6 +18,15 @@ foreach(header ${gbalibs_headers})
 endforeach()
 install(FILES ${gbalibs_installed} DESTINATION ${devkit_install}/lib/gba/include)
 
+# tonc's variable-width font, made from the 8x8 font by a host program.
+add_executable(gbalibs_fontgen ${gbalibs_src}/fontgen/verdana9.c)
+set(verdana9 ${CMAKE_CURRENT_BINARY_DIR}/gbalibs-generated/tonc_verdana9.c)
+add_custom_command(OUTPUT ${verdana9}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/gbalibs-generated
+  COMMAND gbalibs_fontgen ${verdana9}
+  DEPENDS gbalibs_fontgen VERBATIM COMMENT "Making tonc_verdana9.c")
+list(APPEND gbalibs_sources ${verdana9})
+
 set(libgbalibs ${devkit}/lib/gba/libgbalibs.a)
 set(gbalibs_objects)
 foreach(source ${gbalibs_sources})
