@@ -174,6 +174,50 @@ int main(void)
   EXPECT_EQ(count(*gba, 0, 144, 240, 160, yellow), 0u) << "the erased screen";
 }
 
+// Console code moved from libgba's console to tte_init_con keeps its ANSI escapes: they
+// place and erase in character cells, counted from 0, and never show as text.
+TEST(ToncText, ConsoleEscapesPlaceAndEraseInCells) {
+  fs::path dir = build(R"(#include <tonc.h>
+#include <stdio.h>
+volatile u32 finished;
+int main(void)
+{
+	REG_DISPCNT = DCNT_MODE0 | DCNT_BG0;
+	tte_init_se_default(0, BG_CBB(0) | BG_SBB(31));
+	tte_init_con();
+	printf("gone gone gone\n");
+	printf("\x1b[2J");
+	printf("A\x1b[5;3HB\x1b[2AC\x1b[3BD\x1b[2CE\x1b[4DF");
+	printf("\x1b[10;0Hkept\x1b[s\x1b[12;20HG\x1b[uH");
+	printf("\x1b[14;0Hcut here\x1b[14;3H\x1b[K\x1b[31mI\x1b[0m");
+	tte_printf("\x1b[16;1HJ");
+	finished = 1;
+	for (;;)
+		vid_vsync();
+}
+)");
+  std::map<std::string, symbol> table;
+  auto gba = run(dir, table);
+  if (!gba) return;
+  struct placed {
+    char c;
+    unsigned column, row;
+  };
+  // [2J clears and goes to 0,0; [5;3H is row 5, column 3; [2A up two rows, [3B down three,
+  // [2C right two columns, [4D left four; [s and [u save and restore; [K clears to the
+  // end of the row; [31m and [0m (colours) show nothing.
+  const placed letters[] = {{'A', 0, 0},  {'B', 3, 5},  {'C', 4, 3},  {'D', 5, 6},
+                            {'E', 8, 6},  {'F', 5, 6},  {'k', 0, 10}, {'t', 3, 10},
+                            {'G', 20, 12}, {'H', 4, 10}, {'c', 0, 14}, {'u', 1, 14},
+                            {'t', 2, 14}, {'I', 3, 14}, {'J', 1, 16}};
+  for (const placed& p : letters) {
+    if (p.c == 'D') continue;  // F overwrote it
+    EXPECT_EQ(glyphat(*gba, p.column * 8, p.row * 8, p.c, yellow), "");
+  }
+  EXPECT_EQ(count(*gba, 8, 0, 240, 8, yellow), 0u) << "row 0 after A: the cleared text";
+  EXPECT_EQ(count(*gba, 32, 112, 240, 120, yellow), 0u) << "row 14 after I: cleared";
+}
+
 // tte on a background's tiles in columns, with the 4bpp variable-width font: ink and shadow
 // colours by command, a proportional font, an erased rectangle; and the same glyphs from
 // the 1bpp font on another background.
