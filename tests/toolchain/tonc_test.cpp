@@ -218,6 +218,88 @@ int main(void)
   EXPECT_EQ(count(*gba, 32, 112, 240, 120, yellow), 0u) << "row 14 after I: cleared";
 }
 
+// A program that erases and rewrites its text every frame ("#{es;P}..." in its main loop)
+// has the time for it: erasing a whole screen of text, and the word fill under it, take
+// under a quarter of a frame (70224 cycles), as they do with tonc; a word copy from EWRAM
+// to VRAM under 12 cycles a word, where the two buses take 8.
+TEST(ToncText, WholeScreenErasesAndWordFillsFitInAFrame) {
+  fs::path dir = build(R"(#include <tonc.h>
+volatile u32 finished;
+volatile u32 cycles[4];
+static u32 now(void) { return REG_TM2D | REG_TM3D << 16; }
+int main(void)
+{
+	REG_TM3CNT = TM_ENABLE | TM_CASCADE;
+	REG_TM2CNT = TM_ENABLE;
+	REG_DISPCNT = DCNT_MODE3 | DCNT_BG2;
+	tte_init_bmp_default(3);
+	u32 t = now();
+	tte_write("#{es}");
+	cycles[0] = now() - t;
+	t = now();
+	memset32(vid_mem, 0x7FFF7FFF, M3_SIZE / 4);
+	cycles[1] = now() - t;
+	t = now();
+	memcpy32(vid_mem, (const void *)0x02000000, M3_SIZE / 4);
+	cycles[2] = now() - t;
+	REG_DISPCNT = DCNT_MODE0 | DCNT_BG0;
+	tte_init_chr4c_default(0, BG_CBB(0) | BG_SBB(31));
+	t = now();
+	tte_write("#{es}");
+	cycles[3] = now() - t;
+	finished = 1;
+	for (;;)
+		vid_vsync();
+}
+)");
+  std::map<std::string, symbol> table;
+  auto gba = run(dir, table);
+  if (!gba) return;
+  const char* what[] = {"mode 3 erase", "mode 3 memset32", "mode 3 memcpy32", "chr4c erase"};
+  const uint32_t most[] = {70224, 70224, 12 * 0x12C00 / 4, 70224};
+  for (unsigned i = 0; i < 4; ++i) {
+    uint32_t spent = gba->read32(table["cycles"].address + 4 * i);
+    EXPECT_GT(spent, 0u) << what[i];
+    EXPECT_LT(spent, most[i]) << what[i];
+  }
+}
+
+// memset32 and memcpy32 write their count of words, every count of the eight-word blocks
+// and the words after them, and not one word more.
+TEST(ToncCore, WordFillsAndCopiesWriteTheirCount) {
+  fs::path dir = build(R"(#include <tonc.h>
+volatile u32 finished;
+volatile u32 filled[18], copied[18];
+static const u32 source[20] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+int main(void)
+{
+	u32 *vram = (u32 *)tile_mem[1];
+	for (uint n = 0; n < 18; n++) {
+		for (uint i = 0; i < 20; i++)
+			vram[i] = 0xEEEEEEEE;
+		memset32(vram + 1, 0x12345678, n);
+		for (uint i = 0; i < 20; i++)
+			filled[n] += vram[i] == 0x12345678 ? 1 + (i == 0 || i > n) * 100 : 0;
+		for (uint i = 0; i < 20; i++)
+			vram[i] = 0xEEEEEEEE;
+		memcpy32(vram + 1, source, n);
+		for (uint i = 0; i < 20; i++)
+			copied[n] += vram[i] == (i ? i : 99) ? 1 + (i > n) * 100 : 0;
+	}
+	finished = 1;
+	for (;;)
+		vid_vsync();
+}
+)");
+  std::map<std::string, symbol> table;
+  auto gba = run(dir, table);
+  if (!gba) return;
+  for (uint32_t n = 0; n < 18; ++n) {
+    EXPECT_EQ(gba->read32(table["filled"].address + 4 * n), n) << "memset32 of " << n;
+    EXPECT_EQ(gba->read32(table["copied"].address + 4 * n), n) << "memcpy32 of " << n;
+  }
+}
+
 // tte on a background's tiles in columns, with the 4bpp variable-width font: ink and shadow
 // colours by command, a proportional font, an erased rectangle; and the same glyphs from
 // the 1bpp font on another background.

@@ -117,6 +117,10 @@ void chr4c_erase(int left, int top, int right, int bottom)
 		int end = (x & ~7) + 8 < right ? (x & ~7) + 8 : right;
 		u32 mask = widthmask(end - x) << (4 * (x & 7));
 		u32 *w = (u32 *)tc->dst.data + (x >> 3) * COLUMN_WORDS;
+		if (mask == 0xFFFFFFFFu) {
+			memset32(w + top, paper, (uint)(bottom - top));
+			continue;
+		}
 		for (int y = top; y < bottom; y++)
 			w[y] = (w[y] & ~mask) | (paper & mask);
 	}
