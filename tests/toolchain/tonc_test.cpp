@@ -220,12 +220,13 @@ int main(void)
 
 // A program that erases and rewrites its text every frame ("#{es;P}..." in its main loop)
 // has the time for it: erasing a whole screen of text, and the word fill under it, take
-// under a quarter of a frame (70224 cycles), as they do with tonc; a word copy from EWRAM
-// to VRAM under 12 cycles a word, where the two buses take 8.
+// under a quarter of a frame (70224 cycles), as they do with tonc, and a line of 26
+// letters under half a frame; a word copy from EWRAM to VRAM under 12 cycles a word, where
+// the two buses take 8.
 TEST(ToncText, WholeScreenErasesAndWordFillsFitInAFrame) {
   fs::path dir = build(R"(#include <tonc.h>
 volatile u32 finished;
-volatile u32 cycles[4];
+volatile u32 cycles[6];
 static u32 now(void) { return REG_TM2D | REG_TM3D << 16; }
 int main(void)
 {
@@ -247,6 +248,14 @@ int main(void)
 	t = now();
 	tte_write("#{es}");
 	cycles[3] = now() - t;
+	t = now();
+	tte_write("#{P:0,0}abcdefghijklmnopqrstuvwxyz");
+	cycles[4] = now() - t;
+	REG_DISPCNT = DCNT_MODE3 | DCNT_BG2;
+	tte_init_bmp_default(3);
+	t = now();
+	tte_write("#{P:0,0}abcdefghijklmnopqrstuvwxyz");
+	cycles[5] = now() - t;
 	finished = 1;
 	for (;;)
 		vid_vsync();
@@ -255,9 +264,10 @@ int main(void)
   std::map<std::string, symbol> table;
   auto gba = run(dir, table);
   if (!gba) return;
-  const char* what[] = {"mode 3 erase", "mode 3 memset32", "mode 3 memcpy32", "chr4c erase"};
-  const uint32_t most[] = {70224, 70224, 12 * 0x12C00 / 4, 70224};
-  for (unsigned i = 0; i < 4; ++i) {
+  const char* what[] = {"mode 3 erase", "mode 3 memset32", "mode 3 memcpy32",
+                        "chr4c erase",  "chr4c line",      "mode 3 line"};
+  const uint32_t most[] = {70224, 70224, 12 * 0x12C00 / 4, 70224, 140448, 140448};
+  for (unsigned i = 0; i < 6; ++i) {
     uint32_t spent = gba->read32(table["cycles"].address + 4 * i);
     EXPECT_GT(spent, 0u) << what[i];
     EXPECT_LT(spent, most[i]) << what[i];
