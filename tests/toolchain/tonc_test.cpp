@@ -89,6 +89,12 @@ unsigned count(const gbarun& gba, unsigned left, unsigned top, unsigned right, u
   return n;
 }
 
+// A character the test expects at (x, y).
+struct placed {
+  char c;
+  unsigned x, y;
+};
+
 // tte on screen entries, with printf through it after tte_init_con: each glyph lands where
 // its "#{P:x,y}" puts it, in the default's yellow, and stderr still goes to the log.
 TEST(ToncText, SeDefaultAndConsoleDrawTheFontWhereCommandsPutIt) {
@@ -160,10 +166,6 @@ int main(void)
   std::map<std::string, symbol> table;
   auto gba = run(dir, table);
   if (!gba) return;
-  struct placed {
-    char c;
-    unsigned x, y;
-  };
   const placed letters[] = {{'A', 8, 8},    {'B', 96, 96},  {'C', 16, 8},  {'D', 40, 16},
                             {'E', 0, 32},   {'F', 16, 32},  {'G', 24, 40}, {'H', 120, 64},
                             {'I', 120, 80}, {'J', 32, 48},  {'K', 8, 136}, {'#', 24, 136},
@@ -199,21 +201,14 @@ int main(void)
   std::map<std::string, symbol> table;
   auto gba = run(dir, table);
   if (!gba) return;
-  struct placed {
-    char c;
-    unsigned column, row;
-  };
   // [2J clears and goes to 0,0; [5;3H is row 5, column 3; [2A up two rows, [3B down three,
-  // [2C right two columns, [4D left four; [s and [u save and restore; [K clears to the
-  // end of the row; [31m and [0m (colours) show nothing.
-  const placed letters[] = {{'A', 0, 0},  {'B', 3, 5},  {'C', 4, 3},  {'D', 5, 6},
-                            {'E', 8, 6},  {'F', 5, 6},  {'k', 0, 10}, {'t', 3, 10},
-                            {'G', 20, 12}, {'H', 4, 10}, {'c', 0, 14}, {'u', 1, 14},
-                            {'t', 2, 14}, {'I', 3, 14}, {'J', 1, 16}};
-  for (const placed& p : letters) {
-    if (p.c == 'D') continue;  // F overwrote it
-    EXPECT_EQ(glyphat(*gba, p.column * 8, p.row * 8, p.c, yellow), "");
-  }
+  // [2C right two columns, [4D left four (F over D); [s and [u save and restore; [K clears
+  // to the end of the row; [31m and [0m (colours) show nothing. Cells are 8 pixels.
+  const placed letters[] = {{'A', 0, 0},    {'B', 24, 40},  {'C', 32, 24},  {'E', 64, 48},
+                            {'F', 40, 48},  {'k', 0, 80},   {'t', 24, 80},  {'G', 160, 96},
+                            {'H', 32, 80},  {'c', 0, 112},  {'u', 8, 112},  {'t', 16, 112},
+                            {'I', 24, 112}, {'J', 8, 128}};
+  for (const placed& p : letters) EXPECT_EQ(glyphat(*gba, p.x, p.y, p.c, yellow), "");
   EXPECT_EQ(count(*gba, 8, 0, 240, 8, yellow), 0u) << "row 0 after A: the cleared text";
   EXPECT_EQ(count(*gba, 32, 112, 240, 120, yellow), 0u) << "row 14 after I: cleared";
 }
