@@ -416,8 +416,8 @@ int main(void)
 }
 
 // Object text: oam_init hides every object, obj_puts2 gives each character an object with
-// the font's tile, which shows the glyph in the palette bank asked for; obj_set_pos moves
-// one.
+// the font's tile, which shows the glyph in the palette bank asked for, by its number or
+// in attr2's form; obj_set_pos moves one.
 TEST(ToncText, ObjectTextShowsTheFontWithObjects) {
   fs::path dir = build(R"(#include <tonc.h>
 OBJ_ATTR buffer[128];
@@ -430,6 +430,7 @@ int main(void)
 	txt_init_obj(&oam_mem[0], 0xF200, CLR_LIME, 0);
 	obj_puts2(40, 100, "To", 15, &oam_mem[0]);
 	obj_set_pos(&oam_mem[1], 60, 120);
+	obj_puts2(40, 40, "T", 0xF200, &oam_mem[2]);
 	finished = 1;
 	for (;;)
 		vid_vsync();
@@ -441,7 +442,9 @@ int main(void)
   EXPECT_EQ(glyphat(*gba, 40, 100, 'T', lime), "");
   EXPECT_EQ(glyphat(*gba, 60, 120, 'o', lime), "");
   EXPECT_EQ(count(*gba, 48, 100, 56, 108, lime), 0u);
-  for (uint32_t i = 2; i < 128; ++i) EXPECT_EQ(gba->read16(0x07000000 + 8 * i), 0x0200) << i;
+  // The bank in attr2's form, as the attr2 given to txt_init_obj.
+  EXPECT_EQ(glyphat(*gba, 40, 40, 'T', lime), "");
+  for (uint32_t i = 3; i < 128; ++i) EXPECT_EQ(gba->read16(0x07000000 + 8 * i), 0x0200) << i;
 }
 
 // A tte hello links the text engine and the 8x8 font and nothing of the interrupts, keys or
