@@ -193,7 +193,7 @@ bool foldedcopy(tree ref) {
 // hardware.cpp's data flow for one function, worked out when a copy first asks: most
 // functions have none.
 class lazypointers {
-public:
+ public:
   explicit lazypointers(function* fn) : fn(fn) {}
   const hardwarepointers& get() {
     if (!flow) {
@@ -202,7 +202,7 @@ public:
     return *flow;
   }
 
-private:
+ private:
   function* fn;
   std::unique_ptr<hardwarepointers> flow;
 };
@@ -352,7 +352,7 @@ tree keepplaincall(gimple_stmt_iterator* gsi, bool* handled, walk_stmt_info*) {
 }
 
 class plaincopiespass : public gimple_opt_pass {
-public:
+ public:
   explicit plaincopiespass(gcc::context* ctxt)
       : gimple_opt_pass(gimplepass("gbaplaincopies", PROP_gimple_any), ctxt) {}
   opt_pass* clone() final override { return new plaincopiespass(m_ctxt); }
@@ -366,7 +366,7 @@ public:
 };
 
 class copiespass : public gimple_opt_pass {
-public:
+ public:
   copiespass(gcc::context* ctxt, bool late)
       : gimple_opt_pass(gimplepass("gbacopies", PROP_ssa | PROP_cfg), ctxt), late(late) {}
   opt_pass* clone() final override { return new copiespass(m_ctxt, late); }
@@ -382,7 +382,7 @@ public:
     return TODO_update_ssa_only_virtuals | (purged ? TODO_cleanup_cfg : 0);
   }
 
-private:
+ private:
   bool late;  // the run after GCC's last optimisation
 };
 
