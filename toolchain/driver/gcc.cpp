@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "casenames.h"
+#include "names/casenames.h"
 #include "searchpath.h"
 #include "shownames.h"
 
@@ -60,7 +60,7 @@ std::string nameof(const std::string& path) { return path.substr(path.rfind('/')
 std::vector<std::string> windowsnames(const std::string& source) {
   const std::string folder = folderof(source);
   std::vector<std::string> found;
-  for (const std::string& name : casevariants(folder, nameof(source))) {
+  for (const std::string& name : casenames(folder, nameof(source))) {
     const std::string path = folder + "/" + name;
     struct stat info;
     if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
