@@ -5,8 +5,9 @@
 // gba_multiboot.o) whose program does not fit EWRAM is linked again as a cartridge image,
 // with a note that says so; the linker script tells the two apart by __gba_cartridge.
 // A good link leaves the build report beside the program (main.map for main.elf), made
-// from ld's map and the program, and says nothing of it; a failed one that misses symbols
-// another C file of the program's folder defines ends with a line naming that file.
+// from ld's map and the program, and says nothing of it. A link of main.o that misses
+// symbols the project's other sources define compiles those and links them too (sources.h),
+// with a line per source; a failed one ends with lines naming where what it misses is.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "gbamemory.h"
 #include "output.h"
 #include "report.h"
+#include "sources.h"
 
 namespace {
 
@@ -124,6 +126,8 @@ int main(int argc, char** argv) {
     scratchmap map;
     if (report && !map.path().empty()) args.push_back("-Map=" + map.path());
     r = output::run(args, true);
+    sources::project project(args);
+    r = project.complete(args, r);
     std::string note;
     if (r.status != 0 && !r.signal &&
         r.err.find(gbamemory::multibootmessage) != std::string::npos) {
@@ -131,15 +135,19 @@ int main(int argc, char** argv) {
       r = output::run(args, true);
       if (r.status == 0) note = cartridgenote(out.temp(), elf);
     }
-    std::fputs(r.err.c_str(), stderr);
+    std::fputs(project.usernames(r.err).c_str(), stderr);
     if (r.status != 0 && !r.signal) {
       std::vector<std::string> problems;  // a hint is no reason to say more
-      for (const std::string& line : folderhints(folderof(elf), r.err, problems))
+      for (const std::string& line : project.searched() ? project.hints(r.err)
+                                                        : folderhints(folderof(elf), r.err, problems))
         std::fputs(line.c_str(), stderr);
     }
     if (r.status == 0 && !out.commit()) {
       std::fprintf(stderr, "ld: %s\n", out.error().c_str());
       r.status = 1;
+    }
+    if (r.status == 0) {
+      for (const std::string& line : project.added(elf)) std::fputs(line.c_str(), stdout);
     }
     if (r.status == 0 && !note.empty()) {
       std::fputs(note.c_str(), stdout);
