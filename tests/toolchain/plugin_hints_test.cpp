@@ -21,36 +21,32 @@ struct hintcase {
 };
 
 const hintcase hintcases[] = {
-    {"parent include folder",
-     {{"game/main.c", "#include \"tonc.h\"\nint main(void) { return 0; }\n"},
-      {"include/tonc.h", "\n"}},
-     "tonc.h is in ../include: copy it beside main.c"},
-    {"parent folder",
+    {"the parent folder is another project's",
      {{"game/main.c", "#include \"gfx.h\"\nint main(void) { return 0; }\n"}, {"gfx.h", "\n"}},
-     "gfx.h is in ..: copy it beside main.c"},
-    {"parent folder, angled",
+     ""},
+    {"the parent folder, angled",
      {{"game/main.c", "#include <gfx.h>\nint main(void) { return 0; }\n"}, {"gfx.h", "\n"}},
-     "gfx.h is in ..: copy it beside main.c and write #include \"gfx.h\""},
+     ""},
     {"beside main.c, angled",
      {{"game/main.c", "#include <gfx.h>\nint main(void) { return 0; }\n"},
       {"game/gfx.h", "\n"}},
      "gfx.h is beside main.c: write #include \"gfx.h\""},
-    {"own include folder",
-     {{"game/main.c", "#include \"keys.h\"\nint main(void) { return 0; }\n"},
-      {"game/include/keys.h", "\n"}},
-     "keys.h is in include: copy it beside main.c"},
     {"own subfolder before the parent",
      {{"game/main.c", "#include \"sprites.h\"\nint main(void) { return 0; }\n"},
       {"game/data/sprites.h", "\n"}, {"sprites.h", "\n"}},
      "sprites.h is in data: copy it beside main.c"},
-    {"sibling folder, another case",
-     {{"game/main.c", "#include \"Sprites.h\"\nint main(void) { return 0; }\n"},
-      {"common/include/sprites.h", "\n"}},
-     "Sprites.h is in ../common/include: copy it beside main.c"},
-    {"nearby wins over the library table",
+    {"own subfolder, angled and in another case",
+     {{"game/main.c", "#include <Sprites.h>\nint main(void) { return 0; }\n"},
+      {"game/gfx/sprites.h", "\n"}},
+     "Sprites.h is in gfx: copy it beside main.c and write #include \"Sprites.h\""},
+    {"a sibling project's header is never named",
+     {{"game/main.c", "#include \"gba.h\"\nint main(void) { return 0; }\n"},
+      {"akberg-tankgba/gba.h", "\n"}, {"common/include/gba.h", "\n"}},
+     ""},
+    {"a sibling project's copy of a library's header",
      {{"game/main.c", "#include \"tonc.h\"\nint main(void) { return 0; }\n"},
       {"tonc/include/tonc.h", "\n"}},
-     "tonc.h is in ../tonc/include: copy it beside main.c"},
+     "tonc.h belongs to a library this toolchain does not have"},
     {"tonc",
      {{"game/main.c", "#include <tonc.h>\nint main(void) { return 0; }\n"}},
      "tonc.h belongs to a library this toolchain does not have"},
@@ -93,7 +89,8 @@ TEST(PluginIncludeHints, AMissingHeaderGetsItsHint) {
 // With the part turned off, GCC's error stands alone.
 TEST(PluginIncludeHints, TurnedOffNoHintIsAdded) {
   fs::path dir = scratchfolder();
-  lay(dir, hintcases[0].files);
+  lay(dir, {{"game/main.c", "#include \"sprites.h\"\nint main(void) { return 0; }\n"},
+            {"game/data/sprites.h", "\n"}});
   int status = 0;
   std::string out = devkitrun(
       dir / "game",
@@ -106,13 +103,13 @@ TEST(PluginIncludeHints, TurnedOffNoHintIsAdded) {
 TEST(PluginIncludeHints, TheToolShowsTheHintOfAFailedCompile) {
   fs::path dir = scratchfolder();
   lay(dir, {{"game/main.c", "#include \"tonc.h\"\n#include <gba_video.h>\nint main(void) { return 0; }\n"},
-            {"include/tonc.h", "#define TONC 1\n"}});
+            {"game/lib/tonc.h", "#define TONC 1\n"}});
   std::string out = runtool(dir / "game");
   EXPECT_TRUE(inorder(out, {"tonc.h: No such file or directory",
-                            "tonc.h is in ../include: copy it beside main.c"}))
+                            "tonc.h is in lib: copy it beside main.c"}))
       << out;
   // Copied beside main.c as told, the next missing header gets its own hint.
-  fs::copy_file(dir / "include/tonc.h", dir / "game/tonc.h");
+  fs::copy_file(dir / "game/lib/tonc.h", dir / "game/tonc.h");
   out = runtool(dir / "game");
   EXPECT_EQ(out.find("tonc.h"), std::string::npos) << out;
   EXPECT_TRUE(inorder(out, {"gba_video.h: No such file or directory",

@@ -190,4 +190,47 @@ TEST(ProjectSources, UntouchedWhenMainLinksAlone) {
   EXPECT_EQ(readfile(beside / "main.gba"), readfile(alone / "main.gba"));
 }
 
+// Headers in the project's header folders are found, quoted or angled, from main.c and from
+// each other, and never in the place of the C library's.
+TEST(ProjectHeaders, FoundInTheProjectsHeaderFolders) {
+  const fs::path dir = project({
+      {"game/main.c",
+       "#include \"gba.h\"\n#include <keys.h>\n#include \"sprites.h\"\n#include <tiles.h>\n"
+       "#include <string.h>\n"
+       "int main(void) { return GBA + KEYS + SPRITES + TILES + (int)strlen(\"x\"); }\n"},
+      {"game/include/gba.h", "#define GBA 1\n#include \"types.h\"\n"},
+      {"game/inc/keys.h", "#define KEYS 2\n"},
+      {"include/sprites.h", "#define SPRITES 3\n"},
+      {"inc/tiles.h", "#define TILES 4\n"},
+      {"inc/types.h", "typedef unsigned short u16;\n"},
+      // Never taken for the C library's own.
+      {"game/include/string.h", "#error the project's string.h\n"},
+      {"include/stdio.h", "#error the parent's stdio.h\n"},
+  });
+  int status = -1;
+  const std::string out = devkitrun(
+      dir / "game", {{devkit + "/bin/gcc", "-c", "-O3", "-mthumb-interwork", "main.c"}}, &status);
+  EXPECT_EQ(status, 0) << out;
+  const build b = runin(dir / "game");
+  EXPECT_EQ(b.status, 0) << b.out;
+  EXPECT_NE(b.out.find(tooltext::linked), std::string::npos) << b.out;
+}
+
+// A project beside other projects: a header only a sibling holds is neither found nor named.
+TEST(ProjectHeaders, ASiblingProjectsHeaderIsNeverNamed) {
+  const fs::path dir = project({
+      {"game/main.c", "#include \"gba.h\"\nint main(void) { return 0; }\n"},
+      {"akberg-tankgba/gba.h", "#define SIBLING 1\n"},
+      {"akberg-tankgba/include/gba.h", "#define SIBLING 1\n"},
+      // A file by a header folder's name is no folder to look in, nor a warning.
+      {"include", "not a folder\n"},
+  });
+  const build b = runin(dir / "game");
+  EXPECT_EQ(b.status, 1) << b.out;
+  EXPECT_NE(b.out.find("gba.h: No such file or directory"), std::string::npos) << b.out;
+  EXPECT_EQ(b.out.find("akberg"), std::string::npos) << b.out;
+  EXPECT_EQ(b.out.find("copy it"), std::string::npos) << b.out;
+  EXPECT_EQ(b.out.find("not a directory"), std::string::npos) << b.out;
+}
+
 }  // namespace

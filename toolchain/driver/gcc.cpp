@@ -1,9 +1,10 @@
 // QuorvelGBA toolchain - devkitadv/bin/gcc: a GBA cross gcc over Debian's arm-none-eabi-gcc.
 //
 // Every run gets the fixed flags below, and the options and files it was given unchanged:
-// they mean what they mean to arm-none-eabi-gcc. What a link adds (start-up code, linker
-// script, libraries, the choice between a multiboot and a cartridge image) is in
-// lib/gba/gba.specs, in the language of GCC's specs files. The support files are found
+// they mean what they mean to arm-none-eabi-gcc; the project's header folders come after
+// them. What a link adds (start-up code, linker script, libraries, the choice between a
+// multiboot and a cartridge image) is in lib/gba/gba.specs, in the language of GCC's specs
+// files. The support files are found
 // relative to this program, so the build tree and an installed prefix both work.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -173,6 +174,15 @@ int main(int argc, char** argv) {
                                       "--specs=" + support + "/gba.specs",
                                       "--gba-support=" + support};
   command.insert(command.end(), args.begin(), args.end());
+  // The project's own header folders, after every other one for quoted and angled includes
+  // alike, so that a project's header never takes the place of the C library's: include/
+  // and inc/ of the current folder (main.c's) and of its parent, those that are folders
+  // (GCC warns of a file named so).
+  for (const char* folder : {"include", "inc", "../include", "../inc"}) {
+    struct stat info;
+    if (stat(folder, &info) == 0 && S_ISDIR(info.st_mode))
+      command.insert(command.end(), {"-idirafter", folder});
+  }
   command.insert(command.end(), {"-B", support + "/bin/"});
   std::vector<char*> words;
   for (std::string& word : command) words.push_back(&word[0]);

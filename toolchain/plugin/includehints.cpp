@@ -13,11 +13,12 @@
 // write #include "tonc.h"", or "gfx.h is beside main.c: write #include "gfx.h"" when it is
 // already there). "Near" is, in this order, and the first folder holding
 // the header decides: include/ and inc/ inside the including file's folder, that folder's
-// other subfolders, its parent, include/ and inc/ in the parent, then each sibling folder
-// and include/ inside it (folders in name order; names compared without case, as on
-// Windows). The line is printed when the compiler exits, and only when it stops on a fatal
-// error: a header that __has_include looks for and does not find leaves no line when the
-// compile succeeds.
+// other subfolders, then include/ and inc/ in the parent (folders in name order; names
+// compared without case, as on Windows); never the parent itself or a sibling folder, which
+// hold other projects; the compile itself looks in the include/ and inc/ folders of main.c's
+// folder and its parent (bin/gcc's -idirafter). The line is printed when the compiler exits,
+// and only when it stops on a fatal error: a header that __has_include looks for and does not
+// find leaves no line when the compile succeeds.
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -120,19 +121,9 @@ std::string nearfolder(const std::string& home, const std::vector<std::string>& 
       near.push_back(sub);
     }
   }
-  near.insert(near.end(), {"..", "../include", "../inc"});
-  struct stat self;
-  bool known = stat(home.empty() ? "." : home.c_str(), &self) == 0;
-  for (const std::string& sibling : subfolders(home + "../")) {
-    struct stat st;
-    std::string path = home + "../" + sibling;
-    if (known && stat(path.c_str(), &st) == 0 && st.st_dev == self.st_dev &&
-        st.st_ino == self.st_ino) {
-      continue;
-    }
-    near.push_back("../" + sibling);
-    near.push_back("../" + sibling + "/include");
-  }
+  // The project's header folders of the parent, never the parent itself nor a sibling
+  // folder: those hold other projects, whose headers are not this one's.
+  near.insert(near.end(), {"../include", "../inc"});
   for (const std::string& folder : near) {
     if (isfolder(home + folder) && holds(home + folder + "/", parts)) {
       return folder;
