@@ -158,6 +158,10 @@ TEST(ProjectSources, NoGuess) {
        "`plot` is defined in gfx.c, which the link does not take: it does not compile on its "
        "own (gfx.c:1:19: error: unknown type name 'u16'); `#include \"gfx.c\"` in main.c "
        "compiles it with main.c\n"},
+      {"an assembly source that does not assemble",
+       {{"main.c", calls}, {"plot.s", "\t.global plot\nplot:\tnotaninstruction r0\n"}},
+       "`plot` is defined in plot.s, which the link does not take: it does not assemble "
+       "(plot.s:2: Error: bad instruction `notaninstruction r0')\n"},
   };
   for (const auto& c : cases) {
     const fs::path dir = project(c.contents);
@@ -188,6 +192,31 @@ TEST(ProjectSources, UntouchedWhenMainLinksAlone) {
   EXPECT_EQ(replaceall(second.out, beside.string(), "DIR"),
             replaceall(first.out, alone.string(), "DIR"));
   EXPECT_EQ(readfile(beside / "main.gba"), readfile(alone / "main.gba"));
+}
+
+// Data kept beside the project, in the parent's resources/ or data/: named, never compiled;
+// a sibling project's source is neither.
+TEST(ProjectSources, DataBesideTheProjectIsNamed) {
+  const fs::path dir = project({
+      {"game/main.c",
+       "extern const unsigned short tiles[], palette[];\nextern int level;\n"
+       "int main(void) { return tiles[0] + palette[0] + level; }\n"},
+      {"resources/tiles.c", "const unsigned short tiles[] = {1, 2};\n"},
+      {"data/pal/palette.s", "\t.section .rodata\n\t.global palette\npalette:\t.hword 0x7fff\n"},
+      {"akberg-tankgba/level.c", "int level = 3;\n"},
+  });
+  const build b = runin(dir / "game");
+  EXPECT_EQ(b.status, 1) << b.out;
+  EXPECT_TRUE(inorder(b.out, {linkstart, "undefined reference to `tiles'",
+                              "`tiles` is defined in ../resources/tiles.c, beside this project, "
+                              "which is not compiled on a guess: copy it beside main.c, or "
+                              "`#include \"../resources/tiles.c\"` in main.c\n",
+                              "`palette` is defined in ../data/pal/palette.s, beside this project, "
+                              "which is not compiled on a guess: copy it beside main.c\n",
+                              tooltext::objecterrors}))
+      << b.out;
+  EXPECT_EQ(b.out.find("akberg"), std::string::npos) << b.out;
+  EXPECT_EQ(b.out.find("compiled too"), std::string::npos) << b.out;
 }
 
 // Headers in the project's header folders are found, quoted or angled, from main.c and from

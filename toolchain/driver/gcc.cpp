@@ -4,8 +4,8 @@
 // they mean what they mean to arm-none-eabi-gcc; the project's header folders come after
 // them. What a link adds (start-up code, linker script, libraries, the choice between a
 // multiboot and a cartridge image) is in lib/gba/gba.specs, in the language of GCC's specs
-// files. The support files are found
-// relative to this program, so the build tree and an installed prefix both work.
+// files. The support files are found relative to this program, so the build tree and an
+// installed prefix both work.
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -246,13 +246,15 @@ bool project::compile(candidate& c) {
     c.ok = true;
     return true;
   }
-  // The compiler's first error says why; the text says what the source would define.
+  // The compiler's or the assembler's first error says why, else its first line; the text
+  // says what the source would define.
   std::istringstream lines(r.err);
   std::string line;
-  while (std::getline(lines, line))
-    if (c.error.empty() ||
-        (line.find("error") != std::string::npos && c.error.find("error") == std::string::npos))
-      c.error = line;
+  bool said = false;
+  while (!said && std::getline(lines, line)) {
+    said = line.find("error: ") != std::string::npos || line.find("Error: ") != std::string::npos;
+    if (said || c.error.empty()) c.error = line;
+  }
   c.textdefines = assembly(c.shown) ? asmdefinitions(c.text) : filescopedefinitions(c.text);
   return false;
 }
@@ -335,9 +337,12 @@ std::vector<std::string> project::takeround(const std::vector<std::string>& miss
     } else if (viable.size() == 1) {
       const candidate* c = viable[0];
       const std::string main = nameof(mainsource_);
+      // A C source written to be included needs what main.c declares before it.
       reasons_[symbol] =
-          head + c->shown + ", which the link does not take: it does not compile on its own (" +
-          c->error + "); `#include \"" + c->shown + "\"` in " + main + " compiles it with " + main;
+          head + c->shown + ", which the link does not take: it does not " +
+          (assembly(c->shown) ? "assemble (" + c->error + ")"
+                              : "compile on its own (" + c->error + "); `#include \"" + c->shown +
+                                    "\"` in " + main + " compiles it with " + main);
     } else if (clashing) {
       const std::string& other = definedby_[clash];
       reasons_[symbol] =
@@ -407,10 +412,11 @@ std::vector<std::string> project::hints(const std::string& messages) const {
         c->read = true;
       }
       if (!c->textdefines.count(symbol)) continue;
-      lines.push_back("`" + symbol + "` is defined in " + c->shown +
-                      ", beside this project, which is not compiled on a guess: copy it beside " +
-                      nameof(mainsource_) + ", or `#include \"" + c->shown + "\"` in " +
-                      nameof(mainsource_) + "\n");
+      const std::string main = nameof(mainsource_);
+      lines.push_back(
+          "`" + symbol + "` is defined in " + c->shown +
+          ", beside this project, which is not compiled on a guess: copy it beside " + main +
+          (assembly(c->shown) ? "" : ", or `#include \"" + c->shown + "\"` in " + main) + "\n");
       break;
     }
   }
