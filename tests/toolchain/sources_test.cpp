@@ -219,6 +219,30 @@ TEST(ProjectSources, DataBesideTheProjectIsNamed) {
   EXPECT_EQ(b.out.find("compiled too"), std::string::npos) << b.out;
 }
 
+// A program of several files, as the tool builds it, boots and runs each file's code: the
+// subfolders' C, the ARM assembly, and the *.iwram.c code from IWRAM.
+TEST(ProjectSources, AProgramOfSeveralFilesBoots) {
+  const fs::path dir = fixture("multifile");
+  const build b = runin(dir);
+  ASSERT_EQ(b.status, 0) << b.out;
+  EXPECT_TRUE(
+      inorder(b.out, {linkstart, "main.elf: data/palette.c compiled too, for palette\n",
+                      "main.elf: fast.iwram.c compiled too, for fast_mul\n",
+                      "main.elf: gfx/plot.c compiled too, for plot\n",
+                      "main.elf: math.s compiled too, for asm_add\n", tooltext::linked + "\n"}))
+      << b.out;
+  EXPECT_EQ(symbols(dir / "main.elf")["fast_mul"].address >> 24, 3u) << "in IWRAM";
+  for (bootmode mode : bothmodes) {
+    auto gba = boot(dir / "main.gba", mode);
+    if (!gba->ok()) continue;
+    gba->frames(10);
+    for (unsigned x : {10u, 20u, 30u, 40u}) {
+      EXPECT_EQ(gba->read16(0x06000000 + 2 * (10 * 240 + x)), green) << modename(mode) << " " << x;
+      EXPECT_TRUE(samecolor(gba->pixel(x, 10), gbacolor(green))) << modename(mode) << " " << x;
+    }
+  }
+}
+
 // Headers in the project's header folders are found, quoted or angled, from main.c and from
 // each other, and never in the place of the C library's.
 TEST(ProjectHeaders, FoundInTheProjectsHeaderFolders) {

@@ -162,6 +162,21 @@ std::string listed(const std::vector<std::string>& names) {
   return text;
 }
 
+// What puts the code of an object into IWRAM: its code sections renamed to ones the linker
+// script places there, as a source named *.iwram.c asks.
+std::vector<std::string> iwramsections(const std::string& object) {
+  return {"arm-none-eabi-objcopy",
+          "--rename-section",
+          ".text=.iwram_code",
+          "--rename-section",
+          ".text.startup=.iwram.startup",
+          "--rename-section",
+          ".text.hot=.iwram.hot",
+          "--rename-section",
+          ".text.unlikely=.iwram.unlikely",
+          object};
+}
+
 // The support folder drive C's gcc named to the link, from the options gcc hands collect2.
 std::string supportfolder() {
   const char* options = std::getenv("COLLECT_GCC_OPTIONS");
@@ -236,8 +251,11 @@ bool project::compile(candidate& c) {
   std::vector<std::string> command = {gcc_, "-c", "-O3", "-mthumb-interwork"};
   if (debug_) command.push_back("-g");
   if (!assembly(c.shown) && c.shown.back() == 'C') command.insert(command.end(), {"-x", "c"});
+  const bool fast = lowerends(c.shown, ".iwram.c");
+  if (fast) command.push_back("-marm");
   command.insert(command.end(), {c.path, "-o", c.object});
-  const output::result r = output::run(command, true);
+  output::result r = output::run(command, true);
+  if (r.status == 0 && fast) r = output::run(iwramsections(c.object), true);
   std::vector<unsigned char> bytes;
   elffile elf;
   std::string error;

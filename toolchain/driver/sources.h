@@ -7,7 +7,8 @@
 // -mthumb-interwork) into a temporary folder and linked too, round after round, as long as
 // each missing symbol has one source to take it from. No source is taken on a guess: not
 // one of two that define a symbol, not one that defines what the link already has (a
-// main() beside main.c's), nor one that does not compile; the hints say why.
+// main() beside main.c's), nor one that does not compile; the hints say why. A source named
+// *.iwram.c is compiled as ARM code, which runs from IWRAM.
 #ifndef QUORVELGBA_TOOLCHAIN_SOURCES_H
 #define QUORVELGBA_TOOLCHAIN_SOURCES_H
 
