@@ -179,6 +179,23 @@ TEST(ProjectSources, NoGuess) {
   }
 }
 
+// A source taken that misses what nothing defines: the link fails, its messages name the
+// source (not its temporary object) and a line says it was compiled too.
+TEST(ProjectSources, ALinkThatStillFailsNamesWhatWasCompiled) {
+  const fs::path dir =
+      project({{"main.c", "void plot(void);\nint main(void) { plot(); return 0; }\n"},
+               {"gfx/gfx.c", "void nowhere(void);\nvoid plot(void) { nowhere(); }\n"}});
+  const build b = runin(dir);
+  EXPECT_EQ(b.status, 1) << b.out;
+  EXPECT_TRUE(inorder(
+      b.out, {linkstart, "gfx/gfx.c: in function `plot':", "undefined reference to `nowhere'",
+              "main.elf: gfx/gfx.c compiled too, for plot\n", tooltext::objecterrors}))
+      << b.out;
+  EXPECT_EQ(b.out.find("undefined reference to `plot'"), std::string::npos) << b.out;
+  EXPECT_EQ(b.out.find(".o: in function `plot'"), std::string::npos) << b.out;
+  EXPECT_EQ(allfiles(dir), (std::vector<std::string>{"gfx/gfx.c", "main.c", "main.o"}));
+}
+
 // A folder whose main.c links alone: the same transcript and the same image as without the
 // other sources, which are not even compiled (one of them would not compile).
 TEST(ProjectSources, UntouchedWhenMainLinksAlone) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "casenames.h"
+#include "listed.h"
 
 namespace {
 
@@ -87,13 +88,7 @@ std::vector<std::string> windowsnames(const std::string& source) {
 
 // "A and B are both here", "A, B and C are all here".
 std::string allhere(const std::vector<std::string>& names) {
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    text += names[i];
-    if (i + 2 < names.size()) text += ", ";
-    if (i + 2 == names.size()) text += " and ";
-  }
-  return text + (names.size() == 2 ? " are both here" : " are all here");
+  return listed(names) + (names.size() == 2 ? " are both here" : " are all here");
 }
 
 bool csource(const std::string& arg) {

@@ -137,6 +137,8 @@ int main(int argc, char** argv) {
     }
     std::fputs(project.usernames(r.err).c_str(), stderr);
     if (r.status != 0 && !r.signal) {
+      // The sources compiled too, which the messages may name.
+      for (const std::string& line : project.added(elf)) std::fputs(line.c_str(), stderr);
       std::vector<std::string> problems;  // a hint is no reason to say more
       for (const std::string& line : project.searched() ? project.hints(r.err)
                                                         : folderhints(folderof(elf), r.err, problems))

@@ -15,6 +15,7 @@
 #include "casenames.h"
 #include "cdefs.h"
 #include "elf32.h"
+#include "listed.h"
 #include "files.h"
 #include "sourcescan.h"
 
@@ -151,17 +152,6 @@ void definitions(const elffile& object, std::set<std::string>& all, std::set<std
   }
 }
 
-// "a", "a and b", "a, b and c".
-std::string listed(const std::vector<std::string>& names) {
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    text += names[i];
-    if (i + 2 < names.size()) text += ", ";
-    if (i + 2 == names.size()) text += " and ";
-  }
-  return text;
-}
-
 // What puts the code of an object into IWRAM: its code sections renamed to ones the linker
 // script places there, as a source named *.iwram.c asks.
 std::vector<std::string> iwramsections(const std::string& object) {
@@ -221,6 +211,17 @@ project::project(const std::vector<std::string>& args) {
   std::set<std::string> all;
   definitions(elf, all, &linked_);
   for (const std::string& name : linked_) definedby_[name] = nameof(mainsource_);
+  // What the link's other objects define (start-up code, objects of the user's) is had too.
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (i == mainat_ || args[i][0] == '-' || args[i - 1] == "-o" || !lowerends(args[i], ".o"))
+      continue;
+    elffile other;
+    std::set<std::string> strong;
+    if (!readwhole(args[i], bytes, error) || !readelf(bytes, other, error)) continue;
+    definitions(other, all, &strong);
+    for (const std::string& name : strong)
+      if (linked_.insert(name).second) definedby_[name] = nameof(args[i]);
+  }
   active_ = true;
 }
 

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <sstream>
 
+#include "hints.h"
+
 namespace {
 
 bool identifierchar(char c) {
@@ -38,20 +40,10 @@ std::string uncommented(const std::string& text) {
 }  // namespace
 
 std::vector<std::string> missingsymbols(const std::string& messages) {
-  static const std::string marker = "undefined reference to `";
   std::vector<std::string> found;
   std::set<std::string> seen;
-  std::istringstream lines(messages);
-  std::string line;
-  while (std::getline(lines, line)) {
-    const std::size_t at = line.find(marker);
-    if (at == std::string::npos) continue;
-    const std::size_t start = at + marker.size();
-    const std::size_t end = line.find('\'', start);
-    if (end == std::string::npos || end == start) continue;
-    const std::string symbol = line.substr(start, end - start);
-    if (seen.insert(symbol).second) found.push_back(symbol);
-  }
+  for (const auto& reference : undefinedreferences(messages))
+    if (seen.insert(reference.first).second) found.push_back(reference.first);
   return found;
 }
 
