@@ -6,7 +6,8 @@ cd "$(dirname "$0")"
 source scripts/deps.sh
 source scripts/steps.sh
 startlog
-install_packages "${run_packages[@]}"
+# The test suite's packages are left out (the build profile nocheck).
+install_build_deps nocheck
 
 step "Configuring" cmake -S . -B build -DQUORVELGBA_TESTS=OFF -DQUORVELGBA_WERROR=OFF
 step "Building" cmake --build build -j"$(nproc)"

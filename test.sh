@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 source scripts/deps.sh
 source scripts/steps.sh
 startlog
-install_packages "${test_packages[@]}"
+install_build_deps
 
 step "Configuring" cmake -S . -B build -DQUORVELGBA_TESTS=ON -DQUORVELGBA_WERROR=ON
 step "Building" cmake --build build -j"$(nproc)"

@@ -18,6 +18,7 @@
 
 #include "cmd/complain.h"
 #include "cmd/drivepath.h"
+#include "cmd/supervisor-posix.h"
 #include "terminal/signals-posix.h"
 
 extern char** environ;
@@ -59,16 +60,15 @@ int redirect(int fd) {
 }
 
 // In the child: the program gets the tool's group and terminal, default signals, its nul
-// redirections, and on Linux dies with the tool, so that a tool killed outright (the OOM
-// killer, kill -9) never leaves its compiler writing into the folder once its hold on
-// it is gone.
-[[noreturn]] void startchild(int report, pid_t tool, const startup& start) {
+// redirections, and on Linux dies with its supervisor, which ends the rest of its tree
+// when the tool is killed outright (the OOM killer, kill -9).
+[[noreturn]] void startchild(int report, pid_t supervisor, const startup& start) {
 #ifdef __linux__
   if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) childfails(report, pdeathsig, errno);
-  // The tool may have died before the setting took; then nobody waits for this child.
-  if (getppid() != tool) _exit(127);
+  // The supervisor may have died before the setting took; then nobody waits for this child.
+  if (getppid() != supervisor) _exit(127);
 #else
-  (void)tool;
+  (void)supervisor;
 #endif
   if (int error = childsignals()) childfails(report, signals, error);
   for (auto [wanted, fd] : {std::pair{start.stdoutnul, STDOUT_FILENO},
@@ -130,10 +130,10 @@ std::string missingreason(const std::string& program, const std::string& path, i
   return reason + std::strerror(error);
 }
 
-// Waits for the command to end, as a shell waits for its foreground job. When the command
-// stops (Ctrl-Z, or SIGTTOU/SIGTTIN as a background job), the tool stops likewise, so that
-// its shell sees the job stopped; continued, it continues the command. Returns the status
-// as waitpid gives it, or -1 with errno set.
+// Waits for the command's supervisor to end, as a shell waits for its foreground job. When
+// it stops (the command stopped: Ctrl-Z, or SIGTTOU/SIGTTIN as a background job), the tool
+// stops likewise, so that its shell sees the job stopped; continued, it continues the
+// command. Returns the status as waitpid gives it, or -1 with errno set.
 int waitcommand(pid_t pid) {
   for (;;) {
     int status = 0;
@@ -143,71 +143,111 @@ int waitcommand(pid_t pid) {
     }
     if (WIFCONTINUED(status)) continue;
     if (!WIFSTOPPED(status)) return status;
-    // Ctrl-Z stops the whole group, the tool with it, so by the time the tool reads that
-    // the command stopped both may have been continued: a later change of the command's
-    // state, still unread, says so.
-    siginfo_t later{};
-    if (waitid(P_PID, static_cast<id_t>(pid), &later,
-               WEXITED | WSTOPPED | WCONTINUED | WNOHANG | WNOWAIT) == 0 &&
-        later.si_pid != 0) {
-      continue;
-    }
-    raise(WSTOPSIG(status));
-    if (kill(pid, SIGCONT) != 0 && errno != ESRCH) {
-      complain(std::string("kill: ") + std::strerror(errno));
-    }
+    stoplikewise(pid, status);
   }
 }
 
-// Starts the command; returns its pid, or -1 having said why and set `status` to the
-// interpreter's status for it.
-pid_t startcommand(const std::string& program, const std::string& path, bool named,
-                   const startup& start, int* status) {
-  int report[2];
+// Reads one whole message from a pipe; false when the writer ended without it.
+template <typename message>
+bool readmessage(int fd, message* got) {
+  ssize_t size;
+  do {
+    size = read(fd, got, sizeof *got);
+  } while (size < 0 && errno == EINTR);
+  return size == static_cast<ssize_t>(sizeof *got);
+}
+
+// What the supervisor says once it has forked the command: its pid, or -1 and the errno.
+struct launched {
+  pid_t pid;
+  int error;
+};
+
+// A command started: its supervisor, which the tool waits for, and the read end of the
+// pipe on which the supervisor passes the command's status on.
+struct supervised {
+  pid_t supervisor;
+  int watch;
+};
+
+// In the supervisor: starts the command below itself, says so on `watch`, and supervises.
+[[noreturn]] void startsupervised(int report, int watch, pid_t tool, const startup& start) {
+  if (!becomesupervisor(tool)) _exit(127);
+  pid_t self = getpid();
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(watch);
+    startchild(report, self, start);
+  }
+  launched said{pid, errno};
+  close(report);
+  if (write(watch, &said, sizeof said) != static_cast<ssize_t>(sizeof said) || pid < 0) {
+    _exit(127);
+  }
+  supervise(tool, pid, watch);
+}
+
+// Starts the command below its supervisor; returns both, or a supervisor of -1 having said
+// why and set `status` to the interpreter's status for it.
+supervised startcommand(const std::string& program, const std::string& path, bool named,
+                        const startup& start, int* status) {
+  int report[2], watch[2];
   if (pipe2(report, O_CLOEXEC) != 0) {
     complain(std::string("pipe2: ") + std::strerror(errno));
     *status = 1;
-    return -1;
+    return {-1, -1};
   }
-  // Every signal is held across the fork: the child must not run the tool's handlers,
+  if (pipe2(watch, O_CLOEXEC) != 0) {
+    complain(std::string("pipe2: ") + std::strerror(errno));
+    close(report[0]);
+    close(report[1]);
+    *status = 1;
+    return {-1, -1};
+  }
+  // Every signal is held across the forks: the children must not run the tool's handlers,
   // and a signal arriving meanwhile is either acted on before the command starts or
   // passed on to it, never lost between the two.
   sigset_t all, before;
   sigfillset(&all);
   if (sigprocmask(SIG_BLOCK, &all, &before) != 0) {
     complain(std::string("sigprocmask: ") + std::strerror(errno));
-    close(report[0]);
-    close(report[1]);
+    for (int fd : {report[0], report[1], watch[0], watch[1]}) close(fd);
     *status = 1;
-    return -1;
+    return {-1, -1};
   }
   pid_t tool = getpid();
   pid_t pid = fork();
   if (pid == 0) {
     close(report[0]);
-    startchild(report[1], tool, start);
+    close(watch[0]);
+    startsupervised(report[1], watch[1], tool, start);
   }
-  int forkerror = errno;
-  if (pid > 0) commandrunning(pid);
+  launched command{-1, errno};
+  close(report[1]);
+  close(watch[1]);
+  if (pid > 0 && !readmessage(watch[0], &command)) command = {-1, 0};
+  if (command.pid > 0) commandrunning(command.pid);
   if (sigprocmask(SIG_SETMASK, &before, nullptr) != 0) {
     complain(std::string("sigprocmask: ") + std::strerror(errno));
   }
-  close(report[1]);
-  if (pid < 0) {
+  if (command.pid < 0) {
     close(report[0]);
-    complain(std::string("fork: ") + std::strerror(forkerror));
+    close(watch[0]);
+    int ignored;
+    while (pid > 0 && waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
+    }
+    if (int sig = passedsignal()) endbysignal(sig);
+    complain(std::string("fork: ") + std::strerror(command.error != 0 ? command.error : EAGAIN));
     *status = 1;
-    return -1;
+    return {-1, -1};
   }
   childfailure failure{};
-  ssize_t got;
-  do {
-    got = read(report[0], &failure, sizeof failure);
-  } while (got < 0 && errno == EINTR);
+  bool failed = readmessage(report[0], &failure);
   close(report[0]);
-  if (got != static_cast<ssize_t>(sizeof failure)) return pid;  // the program runs
+  if (!failed) return {pid, watch[0]};  // the program runs
 
   // The child ends at once; its status says nothing more.
+  close(watch[0]);
   int ignored;
   while (waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
   }
@@ -229,7 +269,7 @@ pid_t startcommand(const std::string& program, const std::string& path, bool nam
     complain("execve " + path + ": " + std::strerror(error));
     *status = 1;
   }
-  return -1;
+  return {-1, -1};
 }
 
 }  // namespace
@@ -249,10 +289,15 @@ int runprogram(const parsedline& line, const std::string& drivec) {
   start.argv.push_back(nullptr);
 
   int status = 0;
-  pid_t pid = startcommand(program, path, named, start, &status);
-  if (pid < 0) return status;
-  status = waitcommand(pid);
+  supervised run = startcommand(program, path, named, start, &status);
+  if (run.supervisor < 0) return status;
+  status = waitcommand(run.supervisor);
   int waiterror = errno;
+  // The command's own status, as the supervisor passes it on; a supervisor killed before
+  // it could has its own.
+  int passedon = 0;
+  if (status >= 0 && readmessage(run.watch, &passedon)) status = passedon;
+  close(run.watch);
   commandrunning(0);
   // A signal that arrived while the command ran ends the run too, now that it is done.
   if (int sig = passedsignal()) endbysignal(sig);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <system_error>
 
 #include "console/colors.h"
@@ -14,18 +15,24 @@ namespace {
 
 // Windows opens MAIN.C or Main.c when main.c is asked for, and sources from DOS-era
 // archives come named so. Where the file system tells case apart, the name the stage
-// asks for is looked up as Windows would: exactly as given if that exists, else the one
-// name of the folder that differs from it only in case. With two or more such names
-// Windows would never have held both; the first is taken, so that the compiler's own
-// message naming them all is what the diagnosis points to.
-std::string windowsname(const char* name) {
+// asks for is looked up as Windows would: exactly as given if that exists, else every name
+// of the folder that differs from it only in case. Windows would never have held two.
+std::vector<std::string> windowsnames(const char* name) {
   std::error_code ec;
-  if (std::filesystem::exists(std::filesystem::symlink_status(name, ec))) return name;
+  if (std::filesystem::exists(std::filesystem::symlink_status(name, ec))) return {name};
+  std::vector<std::string> found;
   for (const auto& entry : std::filesystem::directory_iterator(".", ec)) {
     std::string candidate = entry.path().filename().string();
-    if (samename(candidate, name)) return candidate;
+    if (samename(candidate, name)) found.push_back(candidate);
   }
-  return name;
+  return found;
+}
+
+// The name a stage's command opens for `name`. Of two or more case variants the first is
+// taken, so that the compiler's own message naming them all is what the diagnosis points to.
+std::string windowsname(const char* name) {
+  std::vector<std::string> found = windowsnames(name);
+  return found.empty() ? name : found.front();
 }
 
 // Opening the input is the whole test; nothing is read. Only a regular file (or a link to
@@ -46,6 +53,10 @@ bool probeopens(const char* name) {
   std::fclose(probe);
   return true;
 }
+
+bool soleprobeopens(const char* name) { return windowsnames(name).size() <= 1 && probeopens(name); }
+
+bool probeexists(const char* name) { return !windowsnames(name).empty(); }
 
 void diagnose(const errorcheck& check) {
   std::FILE* probe = openprobe(check.probe);

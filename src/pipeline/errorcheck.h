@@ -13,6 +13,14 @@ struct errorcheck {
 /// device) counts as missing, and is never opened.
 bool probeopens(const char* name);
 
+/// True when probeopens(`name`) and Windows would find one file by that name: not two or
+/// more that differ from it only in case, which it would never have held in one folder.
+bool soleprobeopens(const char* name);
+
+/// True when the folder holds anything by the name `name` as Windows finds it, ASCII case
+/// ignored where no entry has the exact name: a file, a folder, a link, even a dangling one.
+bool probeexists(const char* name);
+
 /// Diagnoses a failed stage: writes the finding in the diagnosis colour, then holds the
 /// console with a key prompt so that the user can read it.
 void diagnose(const errorcheck& check);

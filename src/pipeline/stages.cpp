@@ -58,6 +58,10 @@ constexpr int bannergap = 4;
 constexpr unsigned int stagewait = 3000;
 
 constexpr const char* fixup = "C:\\devkitadv\\tools\\gbafix main.gba";
+// The image the fix-up rewrites, and what is said instead where no build made it.
+constexpr const char* fixed = "main.gba";
+constexpr const char* fixupskipped =
+    "Nothing was built from main.c, so gbafix did not run: main.gba is left as it is.";
 
 // Runs one stage: announcement, wait, command, then success line or diagnosis. Returns
 // true when the stage's command returned 0.
@@ -81,9 +85,11 @@ bool runstage(const buildstage& stage) {
 }  // namespace
 
 int runbuild() {
-  // Without a source no build can follow, and the folder may well be one of ROMs and
-  // saves: nothing of them is deleted for nothing. The run itself goes on as always.
-  if (probeopens(codeerrorcheck.probe)) {
+  // Whether a build can follow is settled before anything is deleted: it needs the one
+  // main.c that Windows would open. Without it the folder may well be one of ROMs and
+  // saves, and nothing of them is deleted for nothing. The run itself goes on as always.
+  const bool buildable = soleprobeopens(codeerrorcheck.probe);
+  if (buildable) {
     for (const char* command : cleanup) runcommand(command);
   } else {
     // Only the inputs of the later stages go: a main.o or main.elf left from an earlier
@@ -101,8 +107,14 @@ int runbuild() {
 
   bool ok = true;
   for (const buildstage& stage : stages) ok = runstage(stage) && ok;
-  // No colour of its own: the fix-up prints in whatever the last stage left.
-  ok = runcommand(fixup) == 0 && ok;
+  // No colour of its own: the fix-up prints in whatever the last stage left. A main.gba
+  // that no build of this run can have made is an earlier one, kept as it is.
+  if (buildable || !probeexists(fixed)) {
+    ok = runcommand(fixup) == 0 && ok;
+  } else {
+    writeline(fixupskipped);
+    ok = false;
+  }
 
   setcolor(closingcolor);
   waitkey("PAUSE");

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "console/console.h"
+#include "names/visible.h"
 #include "pipeline/stages.h"
 #include "project/project.h"
 #include "version.h"
@@ -93,8 +94,9 @@ int runtool(int argc, const char* const argv[], std::FILE* out, std::FILE* err) 
       std::fprintf(out, "QuorvelGBA %s\n", toolversion);
       return written(out, err);
     case request::wrong:
+      // Shown as every name is: its control bytes as visible escapes.
       std::fprintf(err, "QuorvelGBA: %s argument '%s'; see quorvelgba --help\n",
-                   line.unexpected ? "unexpected" : "unknown", line.culprit);
+                   line.unexpected ? "unexpected" : "unknown", visible(line.culprit).c_str());
       return 2;
     case request::build:
       break;

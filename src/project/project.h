@@ -16,4 +16,6 @@ bool findtoolchain(const char* argv0);
 /// folder never delete each other's files. While another run holds it, says so on
 /// standard error in one line and waits until it is free. Where it cannot be held (a folder
 /// that may be written but not listed), says so in one line and the run goes on without.
+/// Once held, on POSIX, the hidden temporaries that drive C's programs left there when a
+/// run was killed outright are removed (see leftovers.h).
 void lockfolder();

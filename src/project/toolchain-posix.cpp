@@ -81,12 +81,14 @@ std::string drivecfolder() {
 namespace {
 
 // The toolchain is there when its compiler is: without it every stage would fail "not
-// recognized", after the clean-up had deleted the ROMs and saves for nothing.
-bool toolchainthere() {
+// recognized", after the clean-up had deleted the ROMs and saves for nothing. Where drive C
+// was looked for beside the program (copied alone, say), the line tells how to name another.
+bool toolchainthere(bool beside) {
   std::string devkit = drivecfolder() + "/devkitadv";
   struct stat info;
   if (stat((devkit + "/bin/gcc").c_str(), &info) == 0 && S_ISREG(info.st_mode)) return true;
-  complain("QuorvelGBA: the toolchain is missing: no bin/gcc in " + devkit);
+  complain("QuorvelGBA: the toolchain is missing: no bin/gcc in " + devkit +
+           (beside ? "; QUORVELGBA_DRIVE_C names another drive C by its full path" : ""));
   return false;
 }
 
@@ -94,13 +96,13 @@ bool toolchainthere() {
 
 bool findtoolchain(const char* argv0) {
   if (const char* configured = drivecsetting()) {
-    if (*configured == '/') return toolchainthere();
+    if (*configured == '/') return toolchainthere(false);
     complain(std::string("QuorvelGBA: QUORVELGBA_DRIVE_C must name its folder from /, not '") +
              configured + "', which would be a folder inside each project");
     return false;
   }
   installedas() = findexecutable(argv0, std::getenv("PATH"));
-  if (!installedas().empty()) return toolchainthere();
+  if (!installedas().empty()) return toolchainthere(true);
   complain(std::string("QuorvelGBA: cannot tell where this program is installed (") +
            "/proc/self/exe cannot be read, and '" + (argv0 != nullptr ? argv0 : "") +
            "' is found neither as a path nor through PATH), so neither where its "

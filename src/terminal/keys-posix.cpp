@@ -91,11 +91,14 @@ int pauseforkey(bool quiet) {
   termios saved;
   bool raw = false;
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0) {
-    // One keystroke, no echo, no Enter. Signals are off while waiting so that Ctrl-C
-    // arrives as a key; the terminal is restored before it is acted on. The mode is set
-    // before the prompt shows, so that no key pressed at the prompt is echoed.
+    // One keystroke, no echo, no Enter. The interrupt key is off while waiting, so that
+    // Ctrl-C arrives as a key and the terminal is restored before it is acted on; the
+    // terminal's other signal keys do what it says they do (Ctrl-Z stops the job, which
+    // continues at this prompt; Ctrl-\ quits). The mode is set before the prompt shows, so
+    // that no key pressed at the prompt is echoed.
     termios single = saved;
-    single.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
+    single.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    single.c_cc[VINTR] = _POSIX_VDISABLE;
     single.c_cc[VMIN] = 1;
     single.c_cc[VTIME] = 0;
     raw = tcsetattr(STDIN_FILENO, TCSANOW, &single) == 0;

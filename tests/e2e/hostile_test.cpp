@@ -126,7 +126,7 @@ const std::map<std::string, std::string> refusingdrive = {
 
 // The whole stdout of a run whose three stages fail with these findings.
 std::string failedrun(const std::string& code, const std::string& object,
-                      const std::string& elf) {
+                      const std::string& elf, const std::string& fixup = "") {
   std::string text;
   for (const std::string& line : tooltext::banner) text += line + "\n";
   text += "\n\n\n\n";
@@ -135,8 +135,11 @@ std::string failedrun(const std::string& code, const std::string& object,
   for (const auto& [announcement, finding] : stages) {
     text += announcement + "\n" + finding + "\n" + tooltext::prompt + "\n";
   }
-  return text + tooltext::prompt + "\n";
+  return text + fixup + tooltext::prompt + "\n";
 }
+
+// A ROM image whose header gbafix would rewrite: room for the whole header, all of it 0.
+const std::string oldimage = "old rom\n" + std::string(504, '\0');
 
 std::vector<hostilecase> hostilecases() {
   return {
@@ -148,6 +151,9 @@ std::vector<hostilecase> hostilecases() {
       {"unknownargument", plus(romfolder, {{"main.c", goodsource}}), {}, {}, {"--clean"},
        start::direct, 2, "", false,
        {tooltext::wrongargument("unknown", "--clean")}, {}, {}},
+      {"controlbytesargument", plus(romfolder, {{"main.c", goodsource}}), {}, {},
+       {"--\x1b]0;owned\a\x1b[2J"}, start::direct, 2, "", false,
+       {tooltext::wrongargument("unknown", "--\\x1b]0;owned\\x07\\x1b[2J")}, {}, {}},
       // No main.c, no build to follow: the ROMs and saves stay, and the run goes on as always.
       {"nosource", romfolder, {}, {}, {}, start::direct, 1, credit, true,
        {"gcc: main.c: No such file or directory"}, {}, {}},
@@ -214,7 +220,8 @@ std::vector<hostilecase> hostilecases() {
        start::direct, 1, "", false, {tooltext::notoolchain("{root}/drive/devkitadv")}, {}, {},
        parent::plain, {{"devkitadv/bin/objcopy", "#!/bin/sh\nexit 0\n"}}},
       {"copiedaway", plus(romfolder, {{"main.c", goodsource}}), {}, {}, {}, start::copied, 1,
-       "", false, {tooltext::notoolchain("{root}/copy/lib/quorvelgba/c/devkitadv")}, {}, {}},
+       "", false, {tooltext::notoolchainbeside("{root}/copy/lib/quorvelgba/c/devkitadv")}, {},
+       {}},
       // A good build stays good, whatever its parent leaves it with: its status is the
       // build's, and the image is made and fixed.
       {"sigchldignored", {{"main.c", goodsource}, {"old.gba", "old"}}, {}, {}, {},
@@ -265,6 +272,33 @@ std::vector<hostilecase> hostilecases() {
       {"nosourcelinkedrom", {{"rom.bin", "old rom"}}, {}, {{"main.gba", "rom.bin"}}, {},
        start::direct, 1, credit, true, {"'main.elf': No such file"}, {}, {}, parent::plain,
        {}, true},
+      // gbafix never rewrites a ROM that no build of this run made, and the run says so
+      // where it would have run; through a link, the file outside stays as it was too.
+      {"nosourcekeepsrom", plus(romfolder, {{"main.gba", oldimage}}), {}, {}, {},
+       start::direct, 1,
+       failedrun(tooltext::nosource, tooltext::noobject, tooltext::noelf,
+                 tooltext::fixupskipped + "\n"),
+       false, {"gcc: main.c: No such file or directory"}, {}, {}},
+      {"nosourcekeepsrealrom", {{"main.gba", oldimage}}, {}, {}, {}, start::direct, 1, credit,
+       true, {"'main.elf': No such file"}, {}, {}, parent::plain, {}, true},
+      {"nosourcekeepslinkedrealrom", {{"sub/rom.bin", oldimage}}, {},
+       {{"main.gba", "sub/rom.bin"}}, {}, start::direct, 1, credit, true,
+       {"'main.elf': No such file"}, {}, {}, parent::plain, {}, true},
+      // What drive C's programs had half-written when a run was killed outright goes once
+      // the folder is held again; names that only resemble it stay.
+      {"killedrunleftovers",
+       plus(romfolder, {{".main.elf.Ab12Cd", "half an elf"}, {".main.map.x1Y2z3", "half a map"},
+                        {".main.c.Ab12Cd", "not ours"}, {".game.gba.Ab12Cd", "not ours"}}),
+       {}, {}, {}, start::direct, 1, credit, true, {"gcc: main.c: No such file or directory"},
+       {".main.elf.Ab12Cd", ".main.map.x1Y2z3"}, {}},
+      // MAIN.C and Main.c: no build can follow, so nothing is deleted before the compiler
+      // refuses to choose, ROMs and saves and an earlier main.gba included.
+      {"twosourcevariants",
+       plus(romfolder, {{"MAIN.C", goodsource}, {"Main.c", goodsource}, {"main.gba", oldimage}}),
+       {}, {}, {}, start::direct, 1, credit, true,
+       {"gcc: main.c: MAIN.C and Main.c are both here, and Windows would take them for one "
+        "file: keep one of them"},
+       {}, {}, parent::plain, {}, true},
   };
 }
 

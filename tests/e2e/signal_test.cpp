@@ -2,14 +2,17 @@
 // and at a key prompt on a terminal; and what the terminal gets by TERM and NO_COLOR.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,10 @@ const std::string goodsource = "int main(void) {\n  return 0;\n}\n";
 const std::string latecompiler =
     "#!/bin/sh\necho $$ > started\nsleep 600\necho late > late.txt\n";
 const std::string sleepingcompiler = "#!/bin/sh\necho $$ > started\nexec sleep 600\n";
+// The tree one runs the compile in a child of its own, as gcc runs cc1: the child writes
+// `started`, and `late.txt` if it outlives the tool.
+const std::string treecompiler =
+    "#!/bin/sh\nsh -c 'echo $$ > started; sleep 600; echo late > late.txt'\n";
 
 // The tool started in `project` over the drive C `drive`, in the process group `group` (0,
 // a group of its own) with its streams in `logs`/out and `logs`/err: nothing waits on a
@@ -179,6 +186,110 @@ INSTANTIATE_TEST_SUITE_P(
                     killcase{"toolalone", sleepingcompiler, false}),
     [](const testing::TestParamInfo<killcase>& info) { return std::string(info.param.name); });
 
+// Killed alone while its compiler's own child runs, the tool leaves its folder held until
+// the whole of the compiler's tree has ended: a run that gets the folder then finds none
+// of it still running.
+TEST(KilledAlone, FolderStaysHeldUntilTheCompilersTreeHasEnded) {
+  ASSERT_TRUE(adoptorphans());
+  tempfolder project("quorvelgba-killedtree"), drive("quorvelgba-killedtree-drive"),
+      logs("quorvelgba-killedtree-logs");
+  writefile(drive / "devkitadv/bin/gcc", treecompiler, true);
+  writefile(project / "main.c", goodsource);
+  running tool = launchtool(project.path(), drive.path(), logs.path(), 0);
+  ASSERT_GT(tool.pid, 0);
+  ASSERT_TRUE(waitforfile(project / "started", std::chrono::seconds(30)))
+      << readfile(logs / "err");
+  int grandchild = 0;
+  for (int tries = 0; tries < 100 && grandchild == 0; ++tries) {
+    std::string text = readfile(project / "started");
+    if (!text.empty() && text.back() == '\n') grandchild = std::stoi(text);
+    if (grandchild == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GT(grandchild, 0);
+  kill(tool.pid, SIGKILL);
+  EXPECT_EQ(-SIGKILL, waitexit(tool, std::chrono::seconds(30)));
+  int folder = open(project.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool held = true;
+  while (held && std::chrono::steady_clock::now() < deadline) {
+    held = flock(folder, LOCK_EX | LOCK_NB) != 0;
+  }
+  // Gone, or ended and not yet reaped by this test, which adopts what the run leaves.
+  char state = processstate(grandchild);
+  close(folder);
+  EXPECT_FALSE(held) << "the folder is still held";
+  EXPECT_TRUE(state == '?' || state == 'Z') << "the compiler's child is in state " << state;
+  expectallended(project.path(), "a process of the compiler's tree outlived the tool");
+  EXPECT_EQ((std::vector<std::string>{"main.c", "started"}), names(project.path()));
+}
+
+// A C source whose compile keeps cc1 busy for some seconds: 32768 statements at -O3.
+std::string slowsource() {
+  std::string text = "volatile int sink;\n#define S1 sink += sink * 3 + 1;\n";
+  for (int level = 2; level <= 7; ++level) {
+    std::string below = "S" + std::to_string(level - 1) + " ";
+    text += "#define S" + std::to_string(level) + " " + below + below + below + below + "\n";
+  }
+  return text + "int main(void) {\n  S7 S7 S7 S7 S7 S7 S7 S7\n  return 0;\n}\n";
+}
+
+// True when a process named `name` runs in the process group `group`.
+bool runsingroup(const std::string& name, pid_t group) {
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
+    std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string stat = readfile(entry.path() / "stat");
+    std::size_t close = stat.rfind(')');
+    if (close == std::string::npos || stat.find('(') == std::string::npos) continue;
+    std::string comm = stat.substr(stat.find('(') + 1, close - stat.find('(') - 1);
+    // After the name: state, parent, group.
+    char state = 0;
+    long parent = 0, pgrp = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %ld %ld", &state, &parent, &pgrp) == 3 &&
+        comm == name && pgrp == group && state != 'Z') {
+      return true;
+    }
+  }
+  return false;
+}
+
+// On the real toolchain, killed alone while gcc's cc1 compiles: neither cc1 nor gcc's
+// temporary files outlive the tool, and the folder is as it was.
+TEST(KilledAlone, RealCompileLeavesNeitherCc1NorItsTemporaries) {
+  ASSERT_TRUE(adoptorphans());
+  tempfolder project("quorvelgba-killedcc1"), logs("quorvelgba-killedcc1-logs"),
+      temporaries("quorvelgba-killedcc1-tmp");
+  writefile(project / "main.c", slowsource());
+  command run = toolcommand(project.path(), REAL_DRIVE_C);
+  setvariable(run.env, "TMPDIR=" + temporaries.path().string());
+  fs::path logfolder = logs.path();
+  run.prepare = [logfolder] {
+    setpgid(0, 0);
+    streamsto(logfolder / "out", logfolder / "err");
+  };
+  running tool = launch(run);
+  ASSERT_GT(tool.pid, 0);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool compiling = false;
+  while (!compiling && std::chrono::steady_clock::now() < deadline) {
+    compiling = runsingroup("cc1", tool.pid);
+    if (!compiling) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(compiling) << readfile(logs / "err");
+  kill(tool.pid, SIGKILL);
+  EXPECT_EQ(-SIGKILL, waitexit(tool, std::chrono::seconds(30)));
+  // cc1 runs in the tool's group: should it outlive the tool, the group goes with it.
+  if (!allchildrenended(std::chrono::seconds(30))) {
+    ADD_FAILURE() << "cc1 outlived the tool";
+    kill(-tool.pid, SIGKILL);
+    allchildrenended(std::chrono::seconds(10));
+  }
+  EXPECT_EQ(std::vector<std::string>{}, names(temporaries.path()));
+  EXPECT_EQ(std::vector<std::string>{"main.c"}, names(project.path()));
+}
+
 // Job control on a terminal, with the tool as a shell's foreground job.
 class JobControl : public testing::Test {
  protected:
@@ -196,6 +307,33 @@ class JobControl : public testing::Test {
   bool screenholds(terminaljob& job, const std::string& text, int seconds = 30) {
     return job.readuntil([&] { return job.screen().find(text) != std::string::npos; },
                          std::chrono::seconds(seconds));
+  }
+  // Stops the job by `stop` at the first key prompt of a run without main.c, puts the
+  // terminal into line mode as a shell does, and continues the job as fg does: the prompt
+  // is in single-key mode again, the run waits there, and one key takes it on.
+  void stopandcontinueatprompt(const std::function<void(terminaljob&)>& stop) {
+    terminaljob job(toolcommand(project.path(), FAKE_DRIVE_C));
+    ASSERT_NO_FATAL_FAILURE(atprompt(job));
+    stop(job);
+    ASSERT_TRUE(job.readuntil([&] { return processstate(job.job()) == 'T'; },
+                              std::chrono::seconds(5)))
+        << "state " << processstate(job.job()) << ":\n" << job.screen();
+    job.linemode();
+    ASSERT_FALSE(job.singlekey());
+    kill(-job.job(), SIGCONT);
+    EXPECT_TRUE(job.readuntil([&] { return job.singlekey(); }, std::chrono::seconds(5)))
+        << "the prompt is left in line mode";
+    EXPECT_FALSE(screenholds(job, linking, 1)) << "the stop was taken for the key:\n"
+                                              << job.screen();
+    job.type("k");
+    EXPECT_TRUE(screenholds(job, linking, 10)) << job.screen();
+  }
+
+  // Once the first key prompt of a run without main.c shows, in single-key mode.
+  void atprompt(terminaljob& job) {
+    ASSERT_GT(job.job(), 0);
+    ASSERT_TRUE(screenholds(job, prompt)) << job.screen();
+    ASSERT_TRUE(job.readuntil([&] { return job.singlekey(); }, std::chrono::seconds(5)));
   }
 };
 
@@ -268,23 +406,27 @@ TEST_F(JobControl, CtrlCDuringAStageEndsTheRun) {
   EXPECT_FALSE(fs::exists(project / "late.txt"));
 }
 
-// Stopped at a key prompt and continued after the shell has put the terminal back into
-// line mode, the prompt sets its single-key mode again and still takes one key.
+// Stopped at a key prompt and continued (fg) after the shell has put the terminal back into
+// line mode, the prompt sets its single-key mode again, still waits, and takes one key.
 TEST_F(JobControl, PromptSetsItsModeAgainWhenContinued) {
+  stopandcontinueatprompt([](terminaljob& job) { kill(-job.job(), SIGSTOP); });
+}
+
+// Ctrl-Z at a key prompt stops the job, as the terminal says it does, and is no key: the
+// same prompt waits on once the job is continued.
+TEST_F(JobControl, CtrlZAtPromptStopsAndFgContinuesThePrompt) {
+  stopandcontinueatprompt([](terminaljob& job) { job.type("\x1a"); });
+}
+
+// Ctrl-\ at a key prompt quits, as the terminal says it does: the tool ends by SIGQUIT,
+// with the terminal given back in line mode.
+TEST_F(JobControl, CtrlBackslashAtPromptQuits) {
   terminaljob job(toolcommand(project.path(), FAKE_DRIVE_C));
-  ASSERT_GT(job.job(), 0);
-  ASSERT_TRUE(screenholds(job, prompt)) << job.screen();
-  ASSERT_TRUE(job.readuntil([&] { return job.singlekey(); }, std::chrono::seconds(5)));
-  kill(-job.job(), SIGSTOP);
-  ASSERT_TRUE(job.readuntil([&] { return processstate(job.job()) == 'T'; },
-                            std::chrono::seconds(5)));
-  job.linemode();
-  ASSERT_FALSE(job.singlekey());
-  kill(-job.job(), SIGCONT);
-  EXPECT_TRUE(job.readuntil([&] { return job.singlekey(); }, std::chrono::seconds(5)))
-      << "the prompt is left in line mode";
-  job.type("k");
-  EXPECT_TRUE(screenholds(job, linking, 10)) << job.screen();
+  ASSERT_NO_FATAL_FAILURE(atprompt(job));
+  job.type("\x1c");
+  EXPECT_EQ(-SIGQUIT, job.wait(std::chrono::seconds(10))) << job.screen();
+  EXPECT_FALSE(job.singlekey());
+  EXPECT_EQ(std::string::npos, job.screen().find(linking)) << job.screen();
 }
 
 class AtPrompt : public testing::TestWithParam<int> {};

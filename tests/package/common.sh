@@ -48,3 +48,16 @@ buildhello() {
     fail "no main.gba"
   fi
 }
+
+# copysource SRC DEST: copies the source tree SRC into DEST, without its build trees: a git
+# checkout's files as git sees them (tracked or not ignored), any other tree whole but for
+# build/ and build-*/.
+copysource() {
+  if [ "$(git -C "$1" rev-parse --show-toplevel 2> /dev/null)" = "$(cd "$1" && pwd -P)" ]; then
+    # A tracked file deleted in the checkout is listed still; tar passes it over.
+    git -C "$1" ls-files -z -co --exclude-standard |
+      (cd "$1" && tar --null --ignore-failed-read -T - -cf -) | tar -xf - -C "$2"
+  else
+    (cd "$1" && tar --exclude=./build --exclude='./build-*' -cf - .) | tar -xf - -C "$2"
+  fi
+}

@@ -82,6 +82,12 @@ calls closing() {
   return {quoted("run", fixup), "setcolor(0x5D)", quoted("run", "PAUSE"), quoted("run", "cls")};
 }
 
+// The closing where the fix-up is left out, with the line that says why.
+calls keptrom() {
+  return {quoted("line", tooltext::fixupskipped), "setcolor(0x5D)", quoted("run", "PAUSE"),
+          quoted("run", "cls")};
+}
+
 const calls compiling = announce(tooltext::compiling, compile);
 const calls linking = announce(tooltext::linking, link);
 const calls imaging = announce(tooltext::imaging, image);
@@ -219,11 +225,45 @@ std::vector<runcase> runcases() {
        {{{compile, makesobject}, {link, makeself}, {image, makesrom}, {fixup, {0}}}},
        cleaned + compiling + compiled + linking + linked + imaging + imaged + closing(),
        0},
-      // Two case variants: the compiler names both, and the diagnosis points at it.
+      // Two case variants: no build can follow, so only the stale inputs go; the compiler
+      // names both, and the diagnosis points at it.
       {"twocasevariants",
        {{"MAIN.C", kind::file}, {"Main.c", kind::file}},
        {{{compile, fails}, {link, fails}, {image, fails}, {fixup, fails}}},
-       cleaned + compiling + sourceerrors + linking + noobject + imaging + noelf + closing(),
+       stalecleanup() + opening() + compiling + sourceerrors + linking + noobject + imaging +
+           noelf + closing(),
+       1},
+      // The same with main.c itself beside a variant: main.c is what Windows opens.
+      {"exactsourcebesidevariant",
+       {source, {"MAIN.C", kind::file}},
+       {{{compile, makesobject}, {link, makeself}, {image, makesrom}, {fixup, {0}}}},
+       cleaned + compiling + compiled + linking + linked + imaging + imaged + closing(),
+       0},
+      // Without a main.c to build, a main.gba there is an earlier build's: the fix-up
+      // leaves it, whatever it is, and says why; the ROM stage's command still runs.
+      {"nosourcekeepsrom",
+       {{"main.gba", kind::file}},
+       {{{compile, fails}, {link, fails}, {image, fails}, {fixup, {0}}}},
+       stalecleanup() + opening() + compiling + nosource + linking + noobject + imaging + noelf +
+           keptrom(),
+       1},
+      {"nosourcekeepsuppercaserom",
+       {{"MAIN.GBA", kind::file}},
+       {{{compile, fails}, {link, fails}, {image, fails}, {fixup, {0}}}},
+       stalecleanup() + opening() + compiling + nosource + linking + noobject + imaging + noelf +
+           keptrom(),
+       1},
+      {"nosourcekeepsdanglingrom",
+       {{"main.gba", kind::danglinglink}},
+       {{{compile, fails}, {link, fails}, {image, fails}, {fixup, {0}}}},
+       stalecleanup() + opening() + compiling + nosource + linking + noobject + imaging + noelf +
+           keptrom(),
+       1},
+      {"twocasevariantskeeprom",
+       {{"MAIN.C", kind::file}, {"Main.c", kind::file}, {"main.gba", kind::file}},
+       {{{compile, fails}, {link, fails}, {image, fails}, {fixup, {0}}}},
+       stalecleanup() + opening() + compiling + sourceerrors + linking + noobject + imaging +
+           noelf + keptrom(),
        1},
       // A name that only resembles the source is none.
       {"othersource",
@@ -337,6 +377,19 @@ std::vector<argcase> argcases() {
        "",
        {},
        tooltext::wrongargument("unknown", "")},
+      // Its control bytes and broken UTF-8 are shown as visible escapes, never sent raw.
+      {"controlbytes",
+       {"quorvelgba", "--\x1b]0;owned\a\x1b[2J\n\xC3(\xC3\xA9"},
+       2,
+       "",
+       {},
+       tooltext::wrongargument("unknown", "--\\x1b]0;owned\\x07\\x1b[2J\\x0a\\xc3(\xC3\xA9")},
+      {"unexpectedcontrolbytes",
+       {"quorvelgba", "--help", "\x9b" "31m\x7f"},
+       2,
+       "",
+       {},
+       tooltext::wrongargument("unexpected", "\\x9b" "31m\\x7f")},
       // Case matters, as for every POSIX option.
       {"uppercase",
        {"quorvelgba", "--HELP"},

@@ -53,6 +53,9 @@ inline const std::string elferrors = "There are problems with main.elf. Please f
 
 /// The header fix-up command.
 inline const std::string fixup = "C:\\devkitadv\\tools\\gbafix main.gba";
+/// What is written in its place where no main.c was there to build but a main.gba is.
+inline const std::string fixupskipped =
+    "Nothing was built from main.c, so gbafix did not run: main.gba is left as it is.";
 
 /// cmd's key prompt, as pause writes it before the key.
 inline const std::string prompt = "Press any key to continue . . . ";
@@ -89,6 +92,12 @@ inline const std::string lost = "QuorvelGBA: cannot tell where this program is i
 inline std::string notoolchain(const std::string& devkit,
                                const std::string& compiler = "bin/gcc") {
   return "QuorvelGBA: the toolchain is missing: no " + compiler + " in " + devkit + "\n";
+}
+
+/// The same where drive C was looked for beside the program: it names the setting too.
+inline std::string notoolchainbeside(const std::string& devkit) {
+  return "QuorvelGBA: the toolchain is missing: no bin/gcc in " + devkit +
+         "; QUORVELGBA_DRIVE_C names another drive C by its full path\n";
 }
 
 /// The complaint about a QUORVELGBA_DRIVE_C that is not an absolute path.

@@ -40,26 +40,27 @@ const hintcase hintcases[] = {
       {"game/gfx/sprites.h", "\n"}},
      "Sprites.h is in gfx: copy it beside main.c and write #include \"Sprites.h\""},
     {"a sibling project's header is never named",
-     {{"game/main.c", "#include \"gba.h\"\nint main(void) { return 0; }\n"},
-      {"akberg-tankgba/gba.h", "\n"}, {"common/include/gba.h", "\n"}},
+     {{"game/main.c", "#include \"tank.h\"\nint main(void) { return 0; }\n"},
+      {"akberg-tankgba/tank.h", "\n"}, {"common/include/tank.h", "\n"}},
      ""},
     {"a sibling project's copy of a library's header",
-     {{"game/main.c", "#include \"tonc.h\"\nint main(void) { return 0; }\n"},
-      {"tonc/include/tonc.h", "\n"}},
-     "tonc.h belongs to a library this toolchain does not have"},
-    {"tonc",
-     {{"game/main.c", "#include <tonc.h>\nint main(void) { return 0; }\n"}},
-     "tonc.h belongs to a library this toolchain does not have"},
-    {"one of tonc's own headers",
-     {{"game/main.c", "#include \"tonc_video.h\"\nint main(void) { return 0; }\n"}},
-     "tonc_video.h belongs to a library this toolchain does not have"},
-    {"libgba",
-     {{"game/main.c", "#include \"gba_video.h\"\nint main(void) { return 0; }\n"}},
-     "gba_video.h belongs to a library this toolchain does not have"},
+     {{"game/main.c", "#include \"gba_sio.h\"\nint main(void) { return 0; }\n"},
+      {"libgba/include/gba_sio.h", "\n"}},
+     "gba_sio.h belongs to libgba, of which this toolchain has only part: gba.h and the "
+     "headers it includes"},
+    {"a library drive C has nothing of",
+     {{"game/main.c", "#include <maxmod.h>\nint main(void) { return 0; }\n"}},
+     "maxmod.h belongs to a library this toolchain does not have"},
+    {"one of tonc's headers that drive C lacks",
+     {{"game/main.c", "#include \"tonc_asminc.h\"\nint main(void) { return 0; }\n"}},
+     "tonc_asminc.h belongs to tonc, of which this toolchain has only part: tonc.h and the "
+     "headers it includes"},
+    {"one of libgba's headers that drive C lacks, in another case",
+     {{"game/main.c", "#include <Gba_Sio.h>\nint main(void) { return 0; }\n"}},
+     "Gba_Sio.h belongs to libgba, of which this toolchain has only part: gba.h and the "
+     "headers it includes"},
     {"a header nobody has",
      {{"game/main.c", "#include \"nothere.h\"\nint main(void) { return 0; }\n"}}, ""},
-    {"a header only the project's own folder could hold",
-     {{"game/main.c", "#include \"gba.h\"\nint main(void) { return 0; }\n"}}, ""},
 };
 
 // The line after the compile's "compilation terminated.", or "" when the output ends there.
@@ -102,18 +103,19 @@ TEST(PluginIncludeHints, TurnedOffNoHintIsAdded) {
 // The tool's transcript shows the hint after the compile's error.
 TEST(PluginIncludeHints, TheToolShowsTheHintOfAFailedCompile) {
   fs::path dir = scratchfolder();
-  lay(dir, {{"game/main.c", "#include \"tonc.h\"\n#include <gba_video.h>\nint main(void) { return 0; }\n"},
-            {"game/lib/tonc.h", "#define TONC 1\n"}});
+  lay(dir, {{"game/main.c", "#include \"mylib.h\"\n#include <gba_sio.h>\nint main(void) { return 0; }\n"},
+            {"game/lib/mylib.h", "#define MYLIB 1\n"}});
   std::string out = runtool(dir / "game");
-  EXPECT_TRUE(inorder(out, {"tonc.h: No such file or directory",
-                            "tonc.h is in lib: copy it beside main.c"}))
+  EXPECT_TRUE(inorder(out, {"mylib.h: No such file or directory",
+                            "mylib.h is in lib: copy it beside main.c"}))
       << out;
   // Copied beside main.c as told, the next missing header gets its own hint.
-  fs::copy_file(dir / "game/lib/tonc.h", dir / "game/tonc.h");
+  fs::copy_file(dir / "game/lib/mylib.h", dir / "game/mylib.h");
   out = runtool(dir / "game");
-  EXPECT_EQ(out.find("tonc.h"), std::string::npos) << out;
-  EXPECT_TRUE(inorder(out, {"gba_video.h: No such file or directory",
-                            "gba_video.h belongs to a library this toolchain does not have"}))
+  EXPECT_EQ(out.find("mylib.h"), std::string::npos) << out;
+  EXPECT_TRUE(inorder(out, {"gba_sio.h: No such file or directory",
+                            "gba_sio.h belongs to libgba, of which this toolchain has only part: "
+                            "gba.h and the headers it includes"}))
       << out;
 }
 
@@ -121,9 +123,9 @@ TEST(PluginIncludeHints, TheToolShowsTheHintOfAFailedCompile) {
 // compile, nor after an error that is not about a header.
 TEST(PluginIncludeHints, AHeaderLookedForWithHasIncludeLeavesNoHint) {
   fs::path dir = scratchfolder();
-  lay(dir, {{"game/good.c", "#if __has_include(\"tonc.h\")\n#endif\nint main(void) { return 0; }\n"},
-            {"game/bad.c", "#if __has_include(\"tonc.h\")\n#endif\nint main(void) { return x; }\n"},
-            {"include/tonc.h", "\n"}});
+  lay(dir, {{"game/good.c", "#if __has_include(\"mylib.h\")\n#endif\nint main(void) { return 0; }\n"},
+            {"game/bad.c", "#if __has_include(\"mylib.h\")\n#endif\nint main(void) { return x; }\n"},
+            {"include/mylib.h", "\n"}});
   for (const char* source : {"good.c", "bad.c"}) {
     int status = 0;
     std::string out =

@@ -1,5 +1,5 @@
-// QuorvelGBA tests - the plugin's includes part: quoted includes found as Windows finds them,
-// and where that stops; an old program that needs it in mGBA.
+// QuorvelGBA tests - the plugin's includes part: includes found as Windows finds them, and
+// where that stops; an old program that needs it in mGBA.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -26,7 +26,7 @@ std::string gcc(const fs::path& dir, const std::string& args, int* status) {
   return devkitrun(dir, {argv}, status);
 }
 
-// Quoted includes as Windows finds them, and where that stops.
+// Includes as Windows finds them, and where that stops.
 TEST(PluginIncludes, FindFilesAsWindowsDoes) {
   struct {
     const char* name;
@@ -60,6 +60,24 @@ TEST(PluginIncludes, FindFilesAsWindowsDoes) {
         {"inc/tiles.h", "#define T 3\n"},
         {"quote/Tiles.h", "#define T 4\n"}},
        "-Iinc -iquote quote",
+       true,
+       {}},
+      {"drive C's library headers in another case, angled and quoted",
+       {{"main.c", "#include <GBA.H>\n#include \"Gba_Video.h\"\n"
+                   "int main(void) { SetMode(MODE_3 | BG2_ON); return 0; }\n"}},
+       "",
+       true,
+       {}},
+      {"an angled include in an -I folder, another case",
+       {{"main.c", "#include <TILES.H>\n_Static_assert(T == 3, \"bracket\");\n"},
+        {"inc/tiles.h", "#define T 3\n"}},
+       "-Iinc",
+       true,
+       {}},
+      {"a system folder's header found in another case stays a system header",
+       {{"main.c", "#include <Quiet.h>\nint main(void) { return 0; }\n"},
+        {"sys/quiet.h", "static int unused;\n"}},
+       "-Wall -Werror -isystem sys",
        true,
        {}},
       {"a file that is not there",

@@ -265,10 +265,10 @@ TEST(ProjectSources, AProgramOfSeveralFilesBoots) {
 TEST(ProjectHeaders, FoundInTheProjectsHeaderFolders) {
   const fs::path dir = project({
       {"game/main.c",
-       "#include \"gba.h\"\n#include <keys.h>\n#include \"sprites.h\"\n#include <tiles.h>\n"
+       "#include \"project.h\"\n#include <keys.h>\n#include \"sprites.h\"\n#include <tiles.h>\n"
        "#include <string.h>\n"
        "int main(void) { return GBA + KEYS + SPRITES + TILES + (int)strlen(\"x\"); }\n"},
-      {"game/include/gba.h", "#define GBA 1\n#include \"types.h\"\n"},
+      {"game/include/project.h", "#define GBA 1\n#include \"types.h\"\n"},
       {"game/inc/keys.h", "#define KEYS 2\n"},
       {"include/sprites.h", "#define SPRITES 3\n"},
       {"inc/tiles.h", "#define TILES 4\n"},
@@ -289,15 +289,15 @@ TEST(ProjectHeaders, FoundInTheProjectsHeaderFolders) {
 // A project beside other projects: a header only a sibling holds is neither found nor named.
 TEST(ProjectHeaders, ASiblingProjectsHeaderIsNeverNamed) {
   const fs::path dir = project({
-      {"game/main.c", "#include \"gba.h\"\nint main(void) { return 0; }\n"},
-      {"akberg-tankgba/gba.h", "#define SIBLING 1\n"},
-      {"akberg-tankgba/include/gba.h", "#define SIBLING 1\n"},
+      {"game/main.c", "#include \"tank.h\"\nint main(void) { return 0; }\n"},
+      {"akberg-tankgba/tank.h", "#define SIBLING 1\n"},
+      {"akberg-tankgba/include/tank.h", "#define SIBLING 1\n"},
       // A file by a header folder's name is no folder to look in, nor a warning.
       {"include", "not a folder\n"},
   });
   const build b = runin(dir / "game");
   EXPECT_EQ(b.status, 1) << b.out;
-  EXPECT_NE(b.out.find("gba.h: No such file or directory"), std::string::npos) << b.out;
+  EXPECT_NE(b.out.find("tank.h: No such file or directory"), std::string::npos) << b.out;
   EXPECT_EQ(b.out.find("akberg"), std::string::npos) << b.out;
   EXPECT_EQ(b.out.find("copy it"), std::string::npos) << b.out;
   EXPECT_EQ(b.out.find("not a directory"), std::string::npos) << b.out;

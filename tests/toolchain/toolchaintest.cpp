@@ -2,6 +2,7 @@
 #include "toolchaintest.h"
 
 #include <algorithm>
+#include <fstream>
 #include <iterator>
 #include <regex>
 #include <sstream>
@@ -132,6 +133,23 @@ std::map<std::string, symbol> symbols(const fs::path& elf) {
     }
   }
   return table;
+}
+
+std::vector<apirow> apirows(const std::string& path, const std::string& library) {
+  std::ifstream in(path);
+  EXPECT_TRUE(in) << path;
+  std::vector<apirow> rows;
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string identifier, lib, module;
+    std::getline(fields, identifier, '\t');
+    std::getline(fields, lib, '\t');
+    std::getline(fields, module, '\t');
+    if (lib == library) rows.push_back({identifier, module});
+  }
+  return rows;
 }
 
 void expectvalidheader(const std::vector<unsigned char>& image) {

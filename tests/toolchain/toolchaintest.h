@@ -70,6 +70,16 @@ struct symbol {
 /// The defined symbols of `elf`, by the cross nm; a test failure if nm fails.
 std::map<std::string, symbol> symbols(const fs::path& elf);
 
+/// One row of the published programs' list of library identifiers (gbalibs-api.tsv): an
+/// identifier and the module (header) it belongs to.
+struct apirow {
+  std::string identifier;
+  std::string module;
+};
+/// The rows of `library` ("tonc", "libgba", "libc") in the list at `path`, whose first
+/// line is the heading; a test failure if it cannot be read.
+std::vector<apirow> apirows(const std::string& path, const std::string& library);
+
 /// Checks the cartridge header the BIOS checks, and the multiboot entry.
 void expectvalidheader(const std::vector<unsigned char>& image);
 /// Builds one fixture with the tool and checks the whole run succeeded; returns main.gba.

@@ -8,7 +8,10 @@ WERROR=${4:-OFF}
 . "$(dirname "$0")/common.sh"
 requiretools
 tree="$WORK/win"
-"$CMAKE" -S "$SRC" -B "$tree" --toolchain "$SRC/cmake/mingw-w64.cmake" -DQUORVELGBA_TESTS=OFF \
+# The host build's flags from the environment (a Debian package build's hardening, say) are
+# not for the cross compiler.
+env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS \
+  "$CMAKE" -S "$SRC" -B "$tree" --toolchain "$SRC/cmake/mingw-w64.cmake" -DQUORVELGBA_TESTS=OFF \
   -DQUORVELGBA_WERROR="$WERROR"
 "$CMAKE" --build "$tree" --parallel 4
 test -f "$tree/bin/quorvelgba.exe"

@@ -29,6 +29,9 @@ void __gba_logsend(unsigned length, unsigned level);
 /* Sends the line stdout or stderr has gathered so far (stdio.c; a weak reference, so that
    a program's end does not bring stdio in). */
 void __gba_logflushstreams(void) __attribute__((weak));
+/* From now on stdout's characters go to `sink`, or again to the log when it is NULL; the
+   line stdout has gathered in the log so far is sent first (stdio.c). */
+void __gba_setstdoutsink(void (*sink)(char c));
 /* Sends the first `length` bytes of GBA_LOG_TEXT with `flags` (a level | GBA_LOG_SEND) as the
    program's last message and halts the CPU for good: interrupts off, the BIOS's halt in a
    loop (exitline.S). */

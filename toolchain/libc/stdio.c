@@ -8,6 +8,9 @@
    way adds no empty message. Where the log is not there the text is dropped at once. stdin
    has no device behind it: reading it gives end-of-file.
 
+   A text console on the screen (gbalibs's) takes stdout's characters instead of the log
+   once it calls __gba_setstdoutsink; stderr stays with the log.
+
    The three streams are weak definitions: a program that defines its own stdin, stdout or
    stderr gets that one instead. */
 #include "libgbasys.h"
@@ -38,9 +41,23 @@ static void sendearly(void)
 	sendline();
 }
 
+/* Where stdout's characters go instead of the log; NULL while they go to the log. */
+static void (*stdoutsink)(char c);
+
+void __gba_setstdoutsink(void (*sink)(char c))
+{
+	if (length > 0 && level == GBA_LOG_WARN)
+		sendearly();
+	stdoutsink = sink;
+}
+
 static int logput(char c, FILE *stream)
 {
 	unsigned char streamlevel = ((struct logstream *)stream)->level;
+	if (streamlevel == GBA_LOG_WARN && stdoutsink) {
+		stdoutsink(c);
+		return (unsigned char)c;
+	}
 	if (!__gba_logpresent())
 		return (unsigned char)c;
 	if (length > 0 && level != streamlevel)

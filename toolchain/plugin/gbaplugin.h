@@ -71,7 +71,7 @@ void registerdelayloops(const char* pluginname);
 /// into data sections of their own.
 void registersections(const char* pluginname);
 
-/// Installs the preprocessor's fallback lookup for quoted includes written on Windows.
+/// Installs the preprocessor's fallback lookup for includes written on Windows.
 void registerincludes(const char* pluginname);
 
 /// Registers the pass that sends printf and scanf calls whose formats need no floating

@@ -5,9 +5,11 @@
 // GBA library. When an #include names a header that no search finds (after the Windows-style
 // lookup of includes.cpp), the compile fails with GCC's fatal error, and this part adds one
 // plain line after it:
-//   "tonc.h is in ../include: copy it beside main.c"    when it is near the including file;
-//   "tonc.h belongs to a library this toolchain does not have"   for a well-known GBA
+//   "gfx.h is in lib: copy it beside main.c"     when it is near the including file;
+//   "maxmod.h belongs to a library this toolchain does not have"   for a well-known GBA
 //                                                        library's header;
+//   "gba_sio.h belongs to libgba, of which this toolchain has only part: gba.h and the
+//   headers it includes"           for a header of tonc or libgba that drive C lacks;
 // and nothing for any other header. An angled include does not look beside the including
 // file, so for one the line also says to write it in quotes ("... copy it beside main.c and
 // write #include "tonc.h"", or "gfx.h is beside main.c: write #include "gfx.h"" when it is
@@ -42,28 +44,43 @@ missing_header_cb nextmissing;
 // The line to print if the compile stops on a fatal error: the last missing header's.
 std::string hint;
 
-// The headers of GBA libraries this toolchain does not have: whole names, and prefixes
-// that only a library's headers use.
-const char* const libraryheaders[] = {
-    "tonc.h", "gba_affine.h", "gba_base.h", "gba_compression.h", "gba_console.h",
-    "gba_dma.h", "gba_input.h", "gba_interrupt.h", "gba_multiboot.h", "gba_sio.h",
-    "gba_sound.h", "gba_sprites.h", "gba_systemcalls.h", "gba_timers.h", "gba_types.h",
-    "gba_video.h", "mygba.h", "maxmod.h", "mm_types.h", "AAS.h", "gbfs.h", "krawall.h",
+// Well-known GBA libraries by their headers: whole names, and prefixes that only a
+// library's headers use. Drive C has part of tonc and libgba (tonc.h, gba.h and the module
+// headers they include, which are found and so never get here): the hint for a missing
+// header of theirs names the library and says so.
+struct library {
+  const char* name;     // "" for the libraries drive C has nothing of
+  const char* main;     // the header that includes what drive C has of it
+  std::vector<const char*> headers;
+  std::vector<const char*> prefixes;
 };
-const char* const libraryprefixes[] = {"tonc_"};
+const library libraries[] = {
+    {"tonc", "tonc.h", {"tonc.h"}, {"tonc_"}},
+    {"libgba", "gba.h",
+     {"gba.h", "gba_affine.h", "gba_base.h", "gba_compression.h", "gba_console.h",
+      "gba_dma.h", "gba_input.h", "gba_interrupt.h", "gba_multiboot.h", "gba_sio.h",
+      "gba_sound.h", "gba_sprites.h", "gba_systemcalls.h", "gba_timers.h", "gba_types.h",
+      "gba_video.h", "mappy.h", "BoyScout.h", "xcomms.h", "pcx.h", "mbv2lib.h", "erapi.h"},
+     {}},
+    {"", "",
+     {"mygba.h", "maxmod.h", "mm_types.h", "AAS.h", "gbfs.h", "krawall.h"}, {}},
+};
 
-bool librarysheader(const std::string& name) {
-  for (const char* header : libraryheaders) {
-    if (strcasecmp(name.c_str(), header) == 0) {
-      return true;
+// The library whose header `name` is, or nullptr.
+const library* librarysheader(const std::string& name) {
+  for (const library& lib : libraries) {
+    for (const char* header : lib.headers) {
+      if (strcasecmp(name.c_str(), header) == 0) {
+        return &lib;
+      }
+    }
+    for (const char* prefix : lib.prefixes) {
+      if (strncasecmp(name.c_str(), prefix, strlen(prefix)) == 0) {
+        return &lib;
+      }
     }
   }
-  for (const char* prefix : libraryprefixes) {
-    if (strncasecmp(name.c_str(), prefix, strlen(prefix)) == 0) {
-      return true;
-    }
-  }
-  return false;
+  return nullptr;
 }
 
 // The subfolders of `folder` ("" is the current one), in name order.
@@ -164,8 +181,12 @@ const char* missingheader(cpp_reader* reader, const char* header, cpp_dir** dir)
   } else if (!folder.empty()) {
     hint = std::string(header) + " is in " + folder + ": copy it beside " + file +
            (angled ? quoted : "");
-  } else if (librarysheader(parts.back())) {
-    hint = std::string(header) + " belongs to a library this toolchain does not have";
+  } else if (const library* lib = librarysheader(parts.back())) {
+    hint = std::string(header) +
+           (*lib->name ? std::string(" belongs to ") + lib->name +
+                             ", of which this toolchain has only part: " + lib->main +
+                             " and the headers it includes"
+                       : std::string(" belongs to a library this toolchain does not have"));
   } else {
     hint.clear();
   }

@@ -1,13 +1,16 @@
-// QuorvelGBA toolchain - GCC plugin for GBA sources: quoted includes found as on Windows.
+// QuorvelGBA toolchain - GCC plugin for GBA sources: includes found as on Windows.
 //
 // Sources written on Windows include "gfx\logo.h" and "Sprites.h" for a file named
-// sprites.h; Windows takes a backslash as a folder separator and ignores case. GCC looks
-// names up literally. When its own search has found nothing, the preprocessor asks this
-// fallback, which searches the folders a quoted include searches (the including file's
-// folder, then -iquote and -I folders) with backslashes read as slashes and, where no
+// sprites.h, or <GBA.H> for drive C's gba.h; Windows takes a backslash as a folder
+// separator and ignores case. GCC looks names up literally. When its own search has found
+// nothing, the preprocessor asks this fallback, which searches the folders a quoted include
+// searches (the including file's folder, then -iquote and -I folders) and then, for either
+// kind of include, those an angled include searches (-I, -isystem, and the compiler's own,
+// drive C's library headers among them), with backslashes read as slashes and, where no
 // file has the exact name, for a name that differs only in case. The first folder with a
 // match decides; a second match there is an error that names both files. The file found
-// is used under its real path, so messages and nested includes name the real file.
+// is used under its real path, so messages and nested includes name the real file, and
+// one found in a system folder is a system header as GCC's own search would make it.
 // The preprocessor hooks and file tests that the missing header's hint uses too are here,
 // declared in includes.h.
 #include <sys/stat.h>
@@ -19,6 +22,7 @@
 #include "cpplib.h"
 #include "opts.h"
 #include "toplev.h"
+#include "incpath.h"
 
 #include "casenames.h"
 #include "gbaplugin.h"
@@ -110,18 +114,28 @@ const char* missingheader(cpp_reader* reader, const char* header, cpp_dir** dir)
   cpp_buffer* buffer = cpp_get_buffer(reader);
   _cpp_file* includer = buffer ? cpp_get_file(buffer) : nullptr;
   cpp_dir* includerdir = includer ? cpp_get_dir(includer) : nullptr;
-  if (angled || !includerdir || header[0] == '/') {
+  if (!includerdir || header[0] == '/') {
     return nextmissing ? nextmissing(reader, header, dir) : nullptr;
   }
   std::vector<std::string> parts = headerparts(header);
   if (parts.empty()) {
     return nullptr;
   }
-  for (const std::string& folder : quotefolders(reader)) {
+  // Each folder with the cpp_dir a file found there belongs to.
+  std::vector<std::pair<std::string, cpp_dir*>> folders;
+  if (!angled) {
+    for (const std::string& folder : quotefolders(reader)) {
+      folders.emplace_back(folder, includerdir);
+    }
+  }
+  for (cpp_dir* bracket = get_added_cpp_dirs(INC_BRACKET); bracket; bracket = bracket->next) {
+    folders.emplace_back(bracket->name, bracket);
+  }
+  for (const auto& [folder, owner] : folders) {
     std::vector<std::string> found;
     resolve(folder, parts, 0, found);
     if (found.size() == 1) {
-      *dir = includerdir;
+      *dir = owner;
       note(includeline, "%qs found as %qs", header, found[0].c_str());
       return xstrdup(found[0].c_str());
     }

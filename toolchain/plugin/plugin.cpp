@@ -42,7 +42,7 @@ constexpr partinfo parts[] = {
      registerdelayloops},
     {part::sections, "sections", "variables may share the code sections .iwram and .ewram",
      registersections},
-    {part::includes, "includes", "quoted includes are found as on Windows", registerincludes},
+    {part::includes, "includes", "includes are found as on Windows", registerincludes},
     {part::formats, "printf", "printf and scanf calls that need no floating point use the "
      "integer formatter", registerprintf},
     {part::hints, "hints", "a missing header's error says where the header is",
