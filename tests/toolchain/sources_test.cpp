@@ -196,6 +196,29 @@ TEST(ProjectSources, ALinkThatStillFailsNamesWhatWasCompiled) {
   EXPECT_EQ(allfiles(dir), (std::vector<std::string>{"gfx/gfx.c", "main.c", "main.o"}));
 }
 
+// What cannot be done is said, not guessed at: no temporary folder for the objects, and a
+// source whose name no line could show as it is.
+TEST(ProjectSources, WhatCannotBeDoneIsSaid) {
+  const std::string calls = "void plot(void);\nint main(void) { plot(); return 0; }\n";
+  const fs::path nofolder = project({{"main.c", calls}, {"gfx.c", "void plot(void) {}\n"}});
+  const std::string missing = (scratchfolder() / "gone").string();
+  int status = -1;
+  std::string out = runtool(nofolder, &status, true, {"TMPDIR=" + missing});
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_TRUE(inorder(out, {"undefined reference to `plot'",
+                            "`plot` is defined in gfx.c, which the link does not take: no "
+                            "temporary folder could be made for its object in " +
+                                missing + ": No such file or directory\n",
+                            tooltext::objecterrors}))
+      << out;
+
+  const fs::path odd = project({{"main.c", calls}, {"gfx\x1b[2J.c", "void plot(void) {}\n"}});
+  const build b = runin(odd);
+  EXPECT_EQ(b.status, 1) << b.out;
+  EXPECT_EQ(b.out.find("\x1b"), std::string::npos) << b.out;
+  EXPECT_EQ(b.out.find("compiled too"), std::string::npos) << b.out;
+}
+
 // A folder whose main.c links alone: the same transcript and the same image as without the
 // other sources, which are not even compiled (one of them would not compile).
 TEST(ProjectSources, UntouchedWhenMainLinksAlone) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -35,7 +36,7 @@ struct candidate {
   std::string path;   // its path from the current folder
   dev_t device = 0;
   ino_t inode = 0;
-  bool read = false, tried = false, ok = false, added = false;
+  bool read = false, tried = false, ok = false, added = false, unmade = false;
   std::string text, object, error;
   std::set<std::string> defines, strong, textdefines;
   std::vector<std::string> wanted;  // the missing symbols it was added for
@@ -63,6 +64,13 @@ bool lowerends(const std::string& name, const char* end) {
 // .c, .s and .S (and DOS's .C, compiled as C).
 bool sourcename(const std::string& name) { return lowerends(name, ".c") || lowerends(name, ".s"); }
 bool assembly(const std::string& name) { return lowerends(name, ".s"); }
+
+// Whether a name can be said in a line as it is: no control bytes.
+bool sayable(const std::string& name) {
+  for (const char ch : name)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) return false;
+  return true;
+}
 
 bool smallfile(const std::string& path, struct stat& info) {
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxbytes;
@@ -98,7 +106,7 @@ void gather(const std::string& folder, const std::string& shown, int depth,
     if (lstat(path.c_str(), &info) != 0) continue;
     if (S_ISDIR(info.st_mode)) {
       if (depth < maxdepth) gather(path, seen, depth + 1, found);
-    } else if (sourcename(name) && smallfile(path, info)) {
+    } else if (sourcename(name) && sayable(seen) && smallfile(path, info)) {
       auto c = std::make_unique<candidate>();
       c->shown = seen;
       c->path = path;
@@ -232,10 +240,14 @@ project::~project() {
 }
 
 std::string project::scratch() {
-  if (temp_.empty()) {
+  if (temp_.empty() && scratcherror_.empty()) {
     const char* dir = std::getenv("TMPDIR");
-    std::string name = std::string(dir && *dir ? dir : "/tmp") + "/quorvelgba-sources.XXXXXX";
-    if (mkdtemp(&name[0])) temp_ = name;
+    const std::string folder = dir && *dir ? dir : "/tmp";
+    std::string name = folder + "/quorvelgba-sources.XXXXXX";
+    if (mkdtemp(&name[0]))
+      temp_ = name;
+    else
+      scratcherror_ = folder + ": " + std::strerror(errno);
   }
   return temp_;
 }
@@ -245,7 +257,9 @@ bool project::compile(candidate& c) {
   c.tried = true;
   const std::string folder = scratch();
   if (folder.empty()) {
-    c.error = "no temporary folder could be made for its object";
+    c.error = "no temporary folder could be made for its object in " + scratcherror_;
+    c.unmade = true;
+    c.textdefines = assembly(c.shown) ? asmdefinitions(c.text) : filescopedefinitions(c.text);
     return false;
   }
   c.object = folder + "/" + std::to_string(++objects_) + ".o";
@@ -357,11 +371,12 @@ std::vector<std::string> project::takeround(const std::vector<std::string>& miss
       const candidate* c = viable[0];
       const std::string main = nameof(mainsource_);
       // A C source written to be included needs what main.c declares before it.
-      reasons_[symbol] =
-          head + c->shown + ", which the link does not take: it does not " +
-          (assembly(c->shown) ? "assemble (" + c->error + ")"
-                              : "compile on its own (" + c->error + "); `#include \"" + c->shown +
-                                    "\"` in " + main + " compiles it with " + main);
+      reasons_[symbol] = head + c->shown + ", which the link does not take: " +
+                         (c->unmade ? c->error
+                          : assembly(c->shown)
+                              ? "it does not assemble (" + c->error + ")"
+                              : "it does not compile on its own (" + c->error + "); `#include \"" +
+                                    c->shown + "\"` in " + main + " compiles it with " + main);
     } else if (clashing) {
       const std::string& other = definedby_[clash];
       reasons_[symbol] =

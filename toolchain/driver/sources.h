@@ -54,7 +54,7 @@ class project {
   std::vector<std::string> takeround(const std::vector<std::string>& missing);
 
   bool active_ = false, searched_ = false, debug_ = false;
-  std::string gcc_, root_, mainsource_, temp_;
+  std::string gcc_, root_, mainsource_, temp_, scratcherror_;
   std::size_t mainat_ = 0;   // where main.o is in ld's command line
   std::size_t objects_ = 0;  // the objects compiled so far
   std::vector<std::unique_ptr<candidate>> candidates_;
