@@ -25,6 +25,7 @@ namespace sources {
 // Bounds of the search: a project's sources are a few dozen files of a few hundred KiB.
 constexpr int maxdepth = 6;
 constexpr std::size_t maxfiles = 256;
+constexpr std::size_t maxnames = 10000;  // names looked at, in all the folders
 constexpr off_t maxbytes = 4 << 20;
 constexpr std::size_t maxlines = 3;
 constexpr unsigned symbolfile = 4;          // STT_FILE
@@ -83,12 +84,17 @@ std::string readtext(const std::string& path) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-// The names of `folder`, sorted; hidden ones left out.
-std::vector<std::string> entries(const std::string& folder) {
+// The names of `folder`, sorted; hidden ones left out. At most `budget` of them, which
+// they are taken from.
+std::vector<std::string> entries(const std::string& folder, std::size_t& budget) {
   std::vector<std::string> names;
   if (DIR* dir = opendir(folder.c_str())) {
-    while (const dirent* entry = readdir(dir))
+    while (budget > 0) {
+      const dirent* entry = readdir(dir);
+      if (!entry) break;
+      --budget;
       if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+    }
     closedir(dir);
   }
   std::sort(names.begin(), names.end());
@@ -96,16 +102,16 @@ std::vector<std::string> entries(const std::string& folder) {
 }
 
 // The sources of `folder` and its subfolders (not through links to folders), as `shown`
-// prefixes them.
+// prefixes them; a folder too big to be a project's is read only in part.
 void gather(const std::string& folder, const std::string& shown, int depth,
-            std::vector<std::unique_ptr<candidate>>& found) {
-  for (const std::string& name : entries(folder)) {
+            std::vector<std::unique_ptr<candidate>>& found, std::size_t& budget) {
+  for (const std::string& name : entries(folder, budget)) {
     if (found.size() == maxfiles) return;
     const std::string path = join(folder, name), seen = shown.empty() ? name : shown + "/" + name;
     struct stat info;
     if (lstat(path.c_str(), &info) != 0) continue;
     if (S_ISDIR(info.st_mode)) {
-      if (depth < maxdepth) gather(path, seen, depth + 1, found);
+      if (depth < maxdepth) gather(path, seen, depth + 1, found, budget);
     } else if (sourcename(name) && sayable(seen) && smallfile(path, info)) {
       auto c = std::make_unique<candidate>();
       c->shown = seen;
@@ -235,7 +241,13 @@ project::project(const std::vector<std::string>& args) {
 
 project::~project() {
   if (temp_.empty()) return;
-  for (const std::string& name : entries(temp_)) unlink((temp_ + "/" + name).c_str());
+  // Every file, hidden ones too: the objects and whatever a failed tool left.
+  if (DIR* dir = opendir(temp_.c_str())) {
+    while (const dirent* entry = readdir(dir))
+      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+        unlink((temp_ + "/" + entry->d_name).c_str());
+    closedir(dir);
+  }
   rmdir(temp_.c_str());
 }
 
@@ -297,7 +309,8 @@ output::result project::complete(std::vector<std::string>& args, const output::r
   std::vector<std::string> missing = missingsymbols(first.err);
   if (missing.empty()) return first;
   searched_ = true;
-  gather(root_, "", 0, candidates_);
+  std::size_t budget = maxnames;
+  gather(root_, "", 0, candidates_, budget);
   // What main.c already includes is in main.o: compiling it again would define it twice.
   std::set<std::pair<dev_t, ino_t>> included;
   struct stat info;
@@ -426,16 +439,17 @@ std::vector<std::string> project::hints(const std::string& messages) const {
     // Data kept in folders beside the project: named, never compiled on a guess.
     if (!looked) {
       looked = true;
+      std::size_t budget = maxnames;
       const std::string parent = join(root_, "..");
       struct stat self, up, info;
       const bool root = stat(root_.c_str(), &self) == 0 && stat(parent.c_str(), &up) == 0 &&
                         self.st_dev == up.st_dev && self.st_ino == up.st_ino;
-      for (const std::string& name : root ? std::vector<std::string>{} : entries(parent)) {
+      for (const std::string& name : root ? std::vector<std::string>{} : entries(parent, budget)) {
         const std::string folder = join(parent, name);
         if (!datafolder(name) || lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
             (info.st_dev == self.st_dev && info.st_ino == self.st_ino))
           continue;
-        gather(folder, "../" + name, maxdepth - 1, data);
+        gather(folder, "../" + name, maxdepth - 1, data, budget);
       }
     }
     for (auto& c : data) {
