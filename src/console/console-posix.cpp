@@ -73,3 +73,16 @@ void consolestart() {
   decideterminal();
   trapsignals();
 }
+
+void restorecolor() {
+  // The reset is written past stdout's buffer, which holds what comes before it.
+  std::fflush(stdout);
+  resetcolours();
+}
+
+// A refusal on a terminal waits, since the terminal may be a window opened for this run that
+// closes with it; an answer never does, as a shell's --help must not.
+bool holdsatend(earlyend why) {
+  return why == earlyend::refusal && isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1 &&
+         isatty(STDERR_FILENO) == 1;
+}

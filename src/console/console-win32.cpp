@@ -56,6 +56,12 @@ std::optional<std::vector<foundname>> findnames(const std::string& pattern) {
   return found;
 }
 
+// The console's attributes when the tool started, where standard output is a console.
+std::optional<std::uint16_t>& owncolors() {
+  static std::optional<std::uint16_t> attributes;
+  return attributes;
+}
+
 }  // namespace
 
 void setcolor(std::uint16_t attribute) {
@@ -95,6 +101,23 @@ int runcommand(const char* line) {
 
 void sleepms(unsigned int milliseconds) { Sleep(milliseconds); }
 
-// Nothing to prepare: there are no signals to reset, and the C runtime's text-mode stdout
-// (line feeds written as CR LF) is what a console and cmd.exe expect.
-void consolestart() {}
+// No signals to reset, and the C runtime's text-mode stdout (line feeds written as CR LF) is
+// what a console and cmd.exe expect: only the console's own colours are noted, for a quick
+// run to put back.
+void consolestart() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) {
+    owncolors() = info.wAttributes;
+  }
+}
+
+void restorecolor() {
+  if (owncolors()) setcolor(*owncolors());
+}
+
+// The list holds this process and every other on its console; alone there, the tool has a
+// console of its own, which Windows closes as soon as the tool ends.
+bool holdsatend(earlyend) {
+  DWORD processes[2];
+  return GetConsoleProcessList(processes, 2) == 1;
+}

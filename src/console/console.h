@@ -32,6 +32,26 @@ void sleepms(unsigned int milliseconds);
 /// Prepares the process's standard streams and signals before anything is written or run.
 void consolestart();
 
+/// Puts back the colours the console had before the tool set any: for a run that ends
+/// without the closing clear, so that what comes after it is not drawn in a stage's colour.
+void restorecolor();
+
+/// Why the tool ends before any build, without the run's closing prompt.
+enum class earlyend {
+  answer,   ///< it answered its command line: the usage, the version, a wrong argument
+  refusal,  ///< it refused to build: the toolchain is missing
+};
+
+/// True when the tool must wait for a key before it ends early, so that its last lines can
+/// be read: on Windows whenever the console is the tool's own and goes with it (the program
+/// was double-clicked, or a file dropped on it); on POSIX after a refusal, when standard
+/// input, output and error are all a terminal (which may be one opened for this run alone).
+bool holdsatend(earlyend why);
+
+/// What the usage says of this platform alone: where the toolchain must be, which emulator
+/// --run starts and what the environment sets. Whole lines, from an empty one on.
+extern const char platformusage[];
+
 /// Clears the console with the interpreter's clear command ("CLS" or "cls"); status ignored.
 inline void clearconsole(const char* command) { runcommand(command); }
 

@@ -1,11 +1,13 @@
 // QuorvelGBA build - the diagnosis of a failed stage: one operation over its stage's row.
 #include "pipeline/errorcheck.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <vector>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "console/colors.h"
 #include "console/console.h"
@@ -17,15 +19,25 @@ namespace {
 // archives come named so. Where the file system tells case apart, the name the stage
 // asks for is looked up as Windows would: exactly as given if that exists, else every name
 // of the folder that differs from it only in case. Windows would never have held two.
-std::vector<std::string> windowsnames(const char* name) {
+bool exactlythere(const char* name) {
   std::error_code ec;
-  if (std::filesystem::exists(std::filesystem::symlink_status(name, ec))) return {name};
+  return std::filesystem::exists(std::filesystem::symlink_status(name, ec));
+}
+
+// Every name of the folder that differs from `name` at most in the case of its letters.
+std::vector<std::string> caselessnames(const char* name) {
   std::vector<std::string> found;
+  std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(".", ec)) {
     std::string candidate = entry.path().filename().string();
     if (samename(candidate, name)) found.push_back(candidate);
   }
   return found;
+}
+
+std::vector<std::string> windowsnames(const char* name) {
+  if (exactlythere(name)) return {name};
+  return caselessnames(name);
 }
 
 // The name a stage's command opens for `name`. Of two or more case variants the first is
@@ -58,11 +70,25 @@ bool soleprobeopens(const char* name) { return windowsnames(name).size() <= 1 &&
 
 bool probeexists(const char* name) { return !windowsnames(name).empty(); }
 
-void diagnose(const errorcheck& check) {
+void diagnose(const errorcheck& check, bool hold) {
   std::FILE* probe = openprobe(check.probe);
   setcolor(diagnosiscolor);
   writeline(probe != nullptr ? check.present : check.missing);
+  // The colour is set all the same: it is what the next command prints in.
   setcolor(promptcolor);
-  waitkey("pause");
+  if (hold) waitkey("pause");
   if (probe != nullptr) std::fclose(probe);
+}
+
+std::vector<std::string> casevariants(const char* name) {
+  std::vector<std::string> others;
+  if (!exactlythere(name)) return others;
+  for (std::string& candidate : caselessnames(name)) {
+    if (candidate != name) others.push_back(std::move(candidate));
+  }
+  // Names equal but for case come in byte order, so that the line is the same every run.
+  std::sort(others.begin(), others.end(), [](const std::string& a, const std::string& b) {
+    return namebefore(a, b) || (!namebefore(b, a) && a < b);
+  });
+  return others;
 }

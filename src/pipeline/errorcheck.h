@@ -1,6 +1,9 @@
 // QuorvelGBA build - the diagnosis of a failed stage, by whether its input file is there.
 #pragma once
 
+#include <string>
+#include <vector>
+
 /// One stage's diagnosis: the file the stage reads, and the line for each finding.
 struct errorcheck {
   const char* probe;    ///< the stage's input file, relative to the current folder
@@ -21,6 +24,11 @@ bool soleprobeopens(const char* name);
 /// ignored where no entry has the exact name: a file, a folder, a link, even a dangling one.
 bool probeexists(const char* name);
 
-/// Diagnoses a failed stage: writes the finding in the diagnosis colour, then holds the
-/// console with a key prompt so that the user can read it.
-void diagnose(const errorcheck& check);
+/// Diagnoses a failed stage: writes the finding in the diagnosis colour, then, with `hold`,
+/// holds the console with a key prompt so that the user can read it.
+void diagnose(const errorcheck& check, bool hold = true);
+
+/// The other names of the current folder that Windows would take for `name`, which is
+/// there itself by that exact name: each differs from it only in the case of its letters.
+/// In name order; empty when `name` is not there or has no such variant.
+std::vector<std::string> casevariants(const char* name);

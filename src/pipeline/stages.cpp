@@ -2,10 +2,12 @@
 #include "pipeline/stages.h"
 
 #include <string>
+#include <vector>
 
 #include "console/colors.h"
 #include "console/console.h"
 #include "pipeline/errorcheck.h"
+#include "project/project.h"
 
 namespace {
 
@@ -58,33 +60,53 @@ constexpr int bannergap = 4;
 constexpr unsigned int stagewait = 3000;
 
 constexpr const char* fixup = "C:\\devkitadv\\tools\\gbafix main.gba";
-// The image the fix-up rewrites, and what is said instead where no build made it.
+// The image the fix-up rewrites, which --run starts the emulator on, and what is said
+// instead of the fix-up where no build made it.
 constexpr const char* fixed = "main.gba";
 constexpr const char* fixupskipped =
     "Nothing was built from main.c, so gbafix did not run: main.gba is left as it is.";
 
+// The warning about case variants of main.c beside it, after the names of one or of more.
+constexpr const char* onevariant = " is here too: Windows would take the two for one file";
+constexpr const char* morevariants = " are here too: Windows would take them all for one file";
+
 // Runs one stage: announcement, wait, command, then success line or diagnosis. Returns
-// true when the stage's command returned 0.
-bool runstage(const buildstage& stage) {
+// true when the stage's command returned 0. A quick run neither waits nor prompts.
+bool runstage(const buildstage& stage, const runoptions& options) {
   setcolor(announcecolor);
   writeline(stage.announcement);
   // The stage colour is set before the wait so that the command's own output, warnings
   // and errors alike, is drawn in it.
   setcolor(stagecolor);
-  sleepms(stagewait);
+  if (!options.quick) sleepms(stagewait);
   if (runcommand(stage.command) == 0) {
     setcolor(successcolor);
     writeline(stage.success);
     writeempty();
     return true;
   }
-  diagnose(stage.diagnosis);
+  diagnose(stage.diagnosis, !options.quick);
   return false;
+}
+
+// main.c is built, but a user who edits MAIN.C beside it would get a ROM of the other file
+// without a word: one line names what else is there, before the compile is announced (which
+// sets its own colour again).
+void warncasevariants() {
+  std::vector<std::string> others = casevariants(codeerrorcheck.probe);
+  if (others.empty()) return;
+  // Names that differ from main.c only in case hold nothing that needs escaping.
+  std::string names = others.front();
+  for (std::size_t i = 1; i < others.size(); ++i) {
+    names += (i + 1 == others.size() ? " and " : ", ") + others[i];
+  }
+  setcolor(diagnosiscolor);
+  writeline((names + (others.size() == 1 ? onevariant : morevariants)).c_str());
 }
 
 }  // namespace
 
-int runbuild() {
+int runbuild(const runoptions& options) {
   // Whether a build can follow is settled before anything is deleted: it needs the one
   // main.c that Windows would open. Without it the folder may well be one of ROMs and
   // saves, and nothing of them is deleted for nothing. The run itself goes on as always.
@@ -104,9 +126,10 @@ int runbuild() {
   setcolor(bannercolor);
   for (const char* line : banner) writeline(line);
   for (int i = 0; i < bannergap; ++i) writeempty();
+  if (buildable) warncasevariants();
 
   bool ok = true;
-  for (const buildstage& stage : stages) ok = runstage(stage) && ok;
+  for (const buildstage& stage : stages) ok = runstage(stage, options) && ok;
   // No colour of its own: the fix-up prints in whatever the last stage left. A main.gba
   // that no build of this run can have made is an earlier one, kept as it is.
   if (buildable || !probeexists(fixed)) {
@@ -115,9 +138,17 @@ int runbuild() {
     writeline(fixupskipped);
     ok = false;
   }
+  // Before the closing prompt, so that the emulator's window is up while it waits, and a
+  // line saying there is none is read before the clear.
+  if (options.run && ok) ok = startemulator(fixed);
 
-  setcolor(closingcolor);
-  waitkey("PAUSE");
-  clearconsole("cls");
+  if (options.quick) {
+    // Back to the shell or editor at once, in its own colours rather than the last stage's.
+    restorecolor();
+  } else {
+    setcolor(closingcolor);
+    waitkey("PAUSE");
+    clearconsole("cls");
+  }
   return ok ? 0 : 1;
 }

@@ -15,21 +15,39 @@ namespace {
 
 // What the command line asks for.
 enum class request {
-  build,    // no arguments: the build run
+  build,    // no arguments, or only the build's options: the build run
   usage,    // `--help`, `-h` or `/?`
   version,  // `--version`
   wrong,    // anything else
 };
 
-// The command line read: what it asks for and, when that is `wrong`, the argument at fault.
+// The command line read: what it asks for, how the build runs, and, when it is `wrong`,
+// the argument at fault.
 struct commandline {
   request what;
+  runoptions options{};
   const char* culprit = nullptr;  // the argument at fault
-  bool unexpected = false;        // it comes after another one, whatever it says
+  bool unexpected = false;        // it is known, but not where it stands
+};
+
+// One option, by its spellings: --help and --version stand alone, the build's options
+// (those with a flag) may be given together, each once, in any order.
+struct option {
+  std::initializer_list<const char*> spellings;
+  request what;
+  bool runoptions::*flag;
+};
+
+const option options[] = {
+    {{"--help", "-h", "/?"}, request::usage, nullptr},
+    {{"--version"}, request::version, nullptr},
+    {{"--quick"}, request::build, &runoptions::quick},
+    {{"--run"}, request::build, &runoptions::run},
 };
 
 constexpr const char* usage =
-    "Usage: quorvelgba [--help | --version]\n"
+    "Usage: quorvelgba [--quick] [--run]\n"
+    "       quorvelgba --help | --version\n"
     "\n"
     "Builds the Game Boy Advance ROM image main.gba from main.c in the current folder,\n"
     "through the compile, link and ROM image stages and the header fix-up (gbafix).\n"
@@ -40,29 +58,24 @@ constexpr const char* usage =
     "and without a main.c there it deletes only a stale main.o and main.elf.\n"
     "\n"
     "Options:\n"
+    "  --quick         build without the waits, the key prompts and the closing clear,\n"
+    "                  and end as soon as the build does: for editors, scripts and CI\n"
+    "  --run           after a build that succeeded, start an emulator on main.gba and\n"
+    "                  go on without waiting for it\n"
     "  -h, --help, /?  show this text and exit\n"
     "  --version       show the version and exit\n"
     "\n"
-    "Exit status: 0 when the three stages and the header fix-up succeeded, 1 when any of\n"
-    "them failed or the toolchain cannot be found, 2 for a wrong argument.\n"
-    "\n"
-    "Environment (Linux and other POSIX systems):\n"
-    "  QUORVELGBA_DRIVE_C  the folder, by its full path, that stands for drive C, which\n"
-    "                      holds the toolchain (C:\\devkitadv); by default lib/quorvelgba/c\n"
-    "                      beside the folder that holds the quorvelgba program\n"
-    "  NO_COLOR            when set and not empty, no colours\n";
+    "Exit status: 0 when the three stages and the header fix-up succeeded (and, with\n"
+    "--run, the emulator started), 1 when any of them failed, the toolchain cannot be\n"
+    "found or no emulator could be started, 2 for a wrong argument.\n";
 
-bool isone(const char* argument, std::initializer_list<const char*> spellings) {
-  for (const char* spelling : spellings) {
-    if (std::strcmp(argument, spelling) == 0) return true;
+const option* lookup(const char* argument) {
+  for (const option& candidate : options) {
+    for (const char* spelling : candidate.spellings) {
+      if (std::strcmp(argument, spelling) == 0) return &candidate;
+    }
   }
-  return false;
-}
-
-request meaning(const char* argument) {
-  if (isone(argument, {"--help", "-h", "/?"})) return request::usage;
-  if (isone(argument, {"--version"})) return request::version;
-  return request::wrong;
+  return nullptr;
 }
 
 // The text is all that --help and --version do, so a text that could not be written (a
@@ -73,13 +86,28 @@ int written(std::FILE* out, std::FILE* err) {
   return 1;
 }
 
-// Reads the arguments after the program name (`argv[1]` on). The tool takes at most one.
+// Reads the arguments after the program name (`argv[1]` on).
 commandline readcommandline(int argc, const char* const argv[]) {
-  if (argc <= 1) return {request::build};
-  request what = meaning(argv[1]);
-  if (what == request::wrong) return {request::wrong, argv[1]};
-  if (argc > 2) return {request::wrong, argv[2], true};
-  return {what};
+  commandline line{request::build};
+  for (int i = 1; i < argc; ++i) {
+    // Nothing may follow --help or --version, so that nothing is silently dropped.
+    if (line.what != request::build) return {request::wrong, {}, argv[i], true};
+    const option* found = lookup(argv[i]);
+    if (found == nullptr) return {request::wrong, {}, argv[i]};
+    if (found->flag == nullptr ? i > 1 : line.options.*found->flag) {
+      return {request::wrong, {}, argv[i], true};
+    }
+    line.what = found->what;
+    if (found->flag != nullptr) line.options.*found->flag = true;
+  }
+  return line;
+}
+
+// The tool ends before any build: a console of its own would close with it, and take the
+// last lines along before they could be read.
+int endearly(earlyend why, int status) {
+  if (holdsatend(why)) waitkey("pause");
+  return status;
 }
 
 }  // namespace
@@ -89,20 +117,25 @@ int runtool(int argc, const char* const argv[], std::FILE* out, std::FILE* err) 
   switch (line.what) {
     case request::usage:
       std::fputs(usage, out);
-      return written(out, err);
+      std::fputs(platformusage, out);
+      return endearly(earlyend::answer, written(out, err));
     case request::version:
       std::fprintf(out, "QuorvelGBA %s\n", toolversion);
-      return written(out, err);
+      return endearly(earlyend::answer, written(out, err));
     case request::wrong:
       // Shown as every name is: its control bytes as visible escapes.
       std::fprintf(err, "QuorvelGBA: %s argument '%s'; see quorvelgba --help\n",
                    line.unexpected ? "unexpected" : "unknown", visible(line.culprit).c_str());
-      return 2;
+      std::fflush(err);
+      return endearly(earlyend::answer, 2);
     case request::build:
       break;
   }
   consolestart();
-  if (!findtoolchain(argc > 0 ? argv[0] : nullptr)) return 1;
+  if (!findtoolchain(argc > 0 ? argv[0] : nullptr)) {
+    // A quick run is never held: nobody may be there to press the key.
+    return line.options.quick ? 1 : endearly(earlyend::refusal, 1);
+  }
   lockfolder();
-  return runbuild();
+  return runbuild(line.options);
 }

@@ -60,6 +60,13 @@ std::string failedstage(const std::string& announcement, const std::string& find
   return announcement + "\n" + finding + "\n" + prompt + "\n";
 }
 
+// The same in a quick run, which holds no prompt.
+std::string quickfailedstage(const std::string& announcement, const std::string& finding) {
+  return announcement + "\n" + finding + "\n";
+}
+
+const std::vector<std::string> quick = {"--quick"};
+
 std::vector<pipecase> pipecases() {
   return {
       // Old products of every kind go, whatever their name or case; sources, other files
@@ -120,6 +127,44 @@ std::vector<pipecase> pipecases() {
         {"main.o", "fake object"},
         {"main.elf", "fake elf"},
         {"main.gba", "fake rom"}}},
+      // A quick run: the same stages and lines, but no waits, no prompts and no closing
+      // prompt; the clean-up and the folder are as in any run.
+      {"quicksuccess",
+       {{"main.c", goodsource}, {"notes.txt", "keep me"}, {"old.gba", "old rom"},
+        {"old.o", "old object"}, {"old.elf", "old elf"}, {"old.sav", "old save"}},
+       quick,
+       success + fixed + "\n",
+       0,
+       {},
+       {{"main.c", "int main(void) {"},
+        {"notes.txt", "keep me"},
+        {"main.o", "fake object"},
+        {"main.elf", "fake elf"},
+        {"main.gba", "fake rom"}}},
+      {"quicknosource",
+       {{"old.gba", "old rom"}},
+       quick,
+       banner() + quickfailedstage(compiling, nosource) + quickfailedstage(linking, noobject) +
+           quickfailedstage(imaging, noelf),
+       1,
+       {"gcc: main.c: No such file or directory", "gbafix: cannot open main.gba"},
+       {{"old.gba", "old rom"}}},
+      // main.c is built, not MAIN.C beside it, and one line before the compile says that
+      // both are there; the rest of the transcript is a plain success.
+      {"besideuppercase",
+       {{"main.c", goodsource}, {"MAIN.C", "int main(void) { FAKE_ERROR; }\n"},
+        {"old.gba", "old rom"}, {"old.o", "old object"}, {"old.elf", "old elf"},
+        {"old.sav", "old save"}},
+       {},
+       banner() + "MAIN.C" + tooltext::casevariant + "\n" +
+           success.substr(banner().size()) + fixed + "\n" + prompt + "\n",
+       0,
+       {},
+       {{"main.c", "int main(void) {"},
+        {"MAIN.C", "int main(void) { FAKE_ERROR; }"},
+        {"main.o", "fake object"},
+        {"main.elf", "fake elf"},
+        {"main.gba", "fake rom"}}},
   };
 }
 
@@ -139,8 +184,12 @@ TEST_P(PipedRun, StdoutStatusAndFolder) {
     EXPECT_EQ("", r.err);
   }
   EXPECT_EQ(c.after, survey(project.path()));
-  // The three stage waits happened.
-  EXPECT_GE(r.seconds, 9.0);
+  // The three stage waits happened, but in a quick run.
+  if (c.args == quick) {
+    EXPECT_LT(r.seconds, 3.0);
+  } else {
+    EXPECT_GE(r.seconds, 9.0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, PipedRun, testing::ValuesIn(pipecases()),
@@ -159,29 +208,51 @@ std::vector<std::string> operator+(std::vector<std::string> a,
   return a;
 }
 
-// Every old product is there to delete, so nothing comes before the title.
+// A good source among old products of every kind, all there to delete, so that nothing
+// comes before the title.
+const std::map<std::string, std::string> buildable = {
+    {"main.c", goodsource}, {"old.o", ""}, {"old.elf", ""}, {"old.gba", ""}, {"old.sav", ""}};
+
+// What a successful run draws, from the title to the fix-up's line.
+std::vector<std::string> successscreen() {
+  return banneron() + std::vector<std::string>{
+                          "09|" + compiling, "0A|" + compiled, "0A|",
+                          "09|" + linking,   "0A|" + linked,   "0A|",
+                          "09|" + imaging,   "0A|" + imaged,   "0A|",
+                          // The fix-up prints in the colour the image stage left.
+                          "0A|" + fixed};
+}
+
 TEST(Terminal, SuccessColours) {
   tempfolder project("quorvelgba-e2e");
-  lay(project.path(), {{"main.c", goodsource},
-                     {"old.o", ""},
-                     {"old.elf", ""},
-                     {"old.gba", ""},
-                     {"old.sav", ""}});
+  lay(project.path(), buildable);
 
   terminalrun r = runterminal(toolcommand(project.path(), fakedrive, {}, "C.UTF-8"), prompt, "k");
 
-  std::vector<std::string> expected =
-      banneron() + std::vector<std::string>{
-                       "09|" + compiling, "0A|" + compiled, "0A|",
-                       "09|" + linking,   "0A|" + linked,   "0A|",
-                       "09|" + imaging,   "0A|" + imaged,   "0A|",
-                       // The fix-up prints in the colour the image stage left.
-                       "0A|" + fixed,     "5D|" + prompt,   "<clear>"};
-  EXPECT_EQ(expected, screenlines(r.screen));
+  const std::vector<std::string> closing = {"5D|" + prompt, "<clear>"};
+  EXPECT_EQ(successscreen() + closing, screenlines(r.screen));
   EXPECT_EQ(0, r.status);
   EXPECT_EQ(1, r.keys);
   EXPECT_TRUE(r.restored);
   EXPECT_GE(r.seconds, 9.0);
+}
+
+// A quick run draws the same colours, holds no prompt and leaves the screen as it is, the
+// terminal's own colours back for what follows.
+TEST(Terminal, QuickRunColours) {
+  tempfolder project("quorvelgba-e2e");
+  lay(project.path(), buildable);
+
+  terminalrun r =
+      runterminal(toolcommand(project.path(), fakedrive, quick, "C.UTF-8"), prompt, "k");
+
+  EXPECT_EQ(successscreen(), screenlines(r.screen));
+  const std::string reset = "\x1b[0m";
+  EXPECT_EQ(reset, r.screen.substr(r.screen.size() - std::min(r.screen.size(), reset.size())));
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(0, r.prompts);
+  EXPECT_TRUE(r.restored);
+  EXPECT_LT(r.seconds, 3.0);
 }
 
 // The compile passes with a warning, the link fails on the object, the image has no input;

@@ -19,7 +19,8 @@ for heading in NAME SYNOPSIS DESCRIPTION OPTIONS "FILES DELETED" "EXIT STATUS" E
                FILES EXAMPLES; do
   echo "$text" | grep -qx "$heading" || fail "no section $heading"
 done
-for word in --help --version QUORVELGBA_DRIVE_C NO_COLOR TERM; do
+for word in --help --version --quick --run QUORVELGBA_DRIVE_C QUORVELGBA_EMULATOR NO_COLOR \
+            TERM; do
   echo "$text" | grep -qw -- "$word" || fail "$word is not described"
 done
 echo "$text" | tail -n 1 | grep -q "QuorvelGBA $VERSION" ||

@@ -36,8 +36,9 @@ cmp -s "$ZIPWORK/unpacked/$name/LICENSE.txt" "$(dirname "$0")/../../LICENSE" ||
   fail "LICENSE.txt is not the project's LICENSE"
 
 # README.txt is the Windows users' own: plain text in CR LF lines that an 80-column console
-# shows unwrapped, ASCII for every code page, and it says where devkitadv must be, what this
-# build runs, what belongs to the Linux toolchain alone, and how WSL gives that one.
+# shows unwrapped, ASCII for every code page, and it says where devkitadv must be (first of
+# all), what this build runs, its options, what belongs to the Linux toolchain alone, and
+# how WSL gives that one.
 readme=$ZIPWORK/unpacked/$name/README.txt
 perl -e 'local $/; $_ = <>; exit 1 unless length && /\r\n\z/ && !/(?<!\r)\n/ && !/\r(?!\n)/' \
   "$readme" || fail "README.txt has a line that does not end in CR LF"
@@ -47,11 +48,15 @@ perl -ne 'exit 1 if /^\s*#|`|\*\*|\]\(/' "$readme" || fail "README.txt is writte
 tr -d '\r' < "$readme" > "$ZIPWORK/readme.txt"
 [ "$(head -1 "$ZIPWORK/readme.txt")" = "QuorvelGBA $VERSION for Windows" ] ||
   fail "README.txt does not open with the name and version"
+# Its first lines say what the tool builds with and how that must be unpacked.
+head -8 "$ZIPWORK/readme.txt" | tr '\n' ' ' | grep -Fq \
+  'Devkit Advance (devkitadv), the GBA toolchain, which it does not include: devkitadv must be unpacked so that C:\devkitadv\bin\gcc.exe exists' ||
+  fail "README.txt does not open with what devkitadv is and where it must be"
 for said in 'C:\devkitadv\bin\gcc.exe' 'C:\devkitadv\bin\objcopy.exe' \
             'C:\devkitadv\tools\gbafix.exe' \
             'C:\devkitadv\lib\gcc-lib\arm-agb-elf\3.2.2\include\gba_multiboot.o' \
             "devkitadv's own GCC 3.2" 'compiler plugin' 'picolibc' "printf output in mGBA's log" \
-            'WSL' "quorvelgba_${VERSION}_amd64.deb"; do
+            'WSL' "quorvelgba_${VERSION}_amd64.deb" --quick --run QUORVELGBA_EMULATOR; do
   grep -Fq -- "$said" "$ZIPWORK/readme.txt" || fail "README.txt does not say: $said"
 done
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "pipeline/stages.h"
 #include "pipeline/tool.h"
 #include "recorder.h"
@@ -82,6 +83,32 @@ calls closing() {
   return {quoted("run", fixup), "setcolor(0x5D)", quoted("run", "PAUSE"), quoted("run", "cls")};
 }
 
+// The same, with the emulator started between the fix-up and the closing prompt.
+calls emulatedclosing() {
+  return {quoted("run", fixup), quoted("emulator", "main.gba"), "setcolor(0x5D)",
+          quoted("run", "PAUSE"), quoted("run", "cls")};
+}
+
+// What a quick run makes of a default run's transcript: the same calls but for the stage
+// waits and the key prompts, and instead of the closing prompt and clear, the console's own
+// colours back.
+calls quick(const calls& full) {
+  const calls close = {"setcolor(0x5D)", quoted("run", "PAUSE"), quoted("run", "cls")};
+  calls fast;
+  for (std::size_t i = 0; i < full.size(); ++i) {
+    if (full[i] == "sleep 3000" || full[i] == quoted("run", "pause")) continue;
+    if (i + close.size() == full.size() && calls(full.begin() + i, full.end()) == close) {
+      fast.push_back("restorecolor");
+      break;
+    }
+    fast.push_back(full[i]);
+  }
+  return fast;
+}
+
+// The warning before the compile's announcement about case variants of main.c beside it.
+calls variantwarning(const std::string& line) { return {"setcolor(0x0B)", quoted("line", line)}; }
+
 // The closing where the fix-up is left out, with the line that says why.
 calls keptrom() {
   return {quoted("line", tooltext::fixupskipped), "setcolor(0x5D)", quoted("run", "PAUSE"),
@@ -116,6 +143,7 @@ struct runcase {
   scenario commands;
   calls expected;
   int status;
+  runoptions options{};
 };
 
 // Failures name the row, not its bytes.
@@ -125,6 +153,19 @@ const outcome makesobject{0, "main.o"};
 const outcome makeself{0, "main.elf"};
 const outcome makesrom{0, "main.gba"};
 const outcome fails{1};
+
+const runoptions quickly{true, false};
+const runoptions thenrun{false, true};
+const runoptions quicklythenrun{true, true};
+
+// The commands of a build that succeeds, and of one whose compile fails.
+const scenario builds{{{compile, makesobject}, {link, makeself}, {image, makesrom}, {fixup, {0}}}};
+const scenario breaks{{{compile, fails}, {link, fails}, {image, fails}, {fixup, fails}}};
+
+scenario withoutemulator(scenario s) {
+  s.noemulator = true;
+  return s;
+}
 
 const entry source{"main.c", kind::file};
 
@@ -233,11 +274,14 @@ std::vector<runcase> runcases() {
        stalecleanup() + opening() + compiling + sourceerrors + linking + noobject + imaging +
            noelf + closing(),
        1},
-      // The same with main.c itself beside a variant: main.c is what Windows opens.
+      // The same with main.c itself beside a variant: main.c is what Windows opens, and
+      // one line before the compile names the other, in the diagnosis colour; every other
+      // call stays as it is.
       {"exactsourcebesidevariant",
        {source, {"MAIN.C", kind::file}},
-       {{{compile, makesobject}, {link, makeself}, {image, makesrom}, {fixup, {0}}}},
-       cleaned + compiling + compiled + linking + linked + imaging + imaged + closing(),
+       builds,
+       cleaned + variantwarning("MAIN.C" + tooltext::casevariant) + compiling + compiled +
+           linking + linked + imaging + imaged + closing(),
        0},
       // Without a main.c to build, a main.gba there is an earlier build's: the fix-up
       // leaves it, whatever it is, and says why; the ROM stage's command still runs.
@@ -265,6 +309,95 @@ std::vector<runcase> runcases() {
        stalecleanup() + opening() + compiling + sourceerrors + linking + noobject + imaging +
            noelf + keptrom(),
        1},
+      // Of more variants, all are named, in name order.
+      {"sourcebesidetwovariants",
+       {{"Main.c", kind::file}, source, {"MAIN.C", kind::file}},
+       builds,
+       cleaned + variantwarning("MAIN.C and Main.c" + tooltext::casevariants) + compiling +
+           compiled + linking + linked + imaging + imaged + closing(),
+       0},
+      {"sourcebesidethreevariants",
+       {{"main.C", kind::file}, {"Main.c", kind::file}, source, {"MAIN.C", kind::file}},
+       builds,
+       cleaned + variantwarning("MAIN.C, Main.c and main.C" + tooltext::casevariants) +
+           compiling + compiled + linking + linked + imaging + imaged + closing(),
+       0},
+      // A folder named so would be one name with main.c on Windows as well.
+      {"sourcebesidevariantfolder",
+       {source, {"Main.C", kind::directory}},
+       breaks,
+       cleaned + variantwarning("Main.C" + tooltext::casevariant) + compiling + sourceerrors +
+           linking + noobject + imaging + noelf + closing(),
+       1},
+      // Without a main.c to build there is nothing to warn of: the diagnosis speaks.
+      {"variantbesidesourcefolder",
+       {{"main.c", kind::directory}, {"MAIN.C", kind::file}},
+       breaks,
+       stalecleanup() + opening() + compiling + nosource + linking + noobject + imaging + noelf +
+           closing(),
+       1},
+      // A quick run: the same transcript without the waits, the prompts and the closing
+      // prompt and clear, and the console's own colours put back at the end.
+      {"quicksuccess",
+       {source},
+       builds,
+       quick(cleaned + compiling + compiled + linking + linked + imaging + imaged + closing()),
+       0,
+       quickly},
+      {"quicknosource",
+       {},
+       breaks,
+       quick(stalecleanup() + opening() + compiling + nosource + linking + noobject + imaging +
+             noelf + closing()),
+       1,
+       quickly},
+      {"quickbesidevariant",
+       {source, {"MAIN.C", kind::file}},
+       breaks,
+       quick(cleaned + variantwarning("MAIN.C" + tooltext::casevariant) + compiling +
+             sourceerrors + linking + noobject + imaging + noelf + closing()),
+       1,
+       quickly},
+      // --run: the emulator after a run whose stages and fix-up all succeeded, before the
+      // closing prompt; a run that started none has failed, though the ROM is there.
+      {"runsuccess",
+       {source},
+       builds,
+       cleaned + compiling + compiled + linking + linked + imaging + imaged + emulatedclosing(),
+       0,
+       thenrun},
+      {"runnoemulator",
+       {source},
+       withoutemulator(builds),
+       cleaned + compiling + compiled + linking + linked + imaging + imaged + emulatedclosing(),
+       1,
+       thenrun},
+      {"runbuildfails",
+       {source},
+       breaks,
+       cleaned + compiling + sourceerrors + linking + noobject + imaging + noelf + closing(),
+       1,
+       thenrun},
+      {"runfixupfails",
+       {source},
+       {{{compile, makesobject}, {link, makeself}, {image, makesrom}, {fixup, fails}}},
+       cleaned + compiling + compiled + linking + linked + imaging + imaged + closing(),
+       1,
+       thenrun},
+      {"quickrun",
+       {source},
+       builds,
+       quick(cleaned + compiling + compiled + linking + linked + imaging + imaged +
+             emulatedclosing()),
+       0,
+       quicklythenrun},
+      {"quickrunnoemulator",
+       {source},
+       withoutemulator(builds),
+       quick(cleaned + compiling + compiled + linking + linked + imaging + imaged +
+             emulatedclosing()),
+       1,
+       quicklythenrun},
       // A name that only resembles the source is none.
       {"othersource",
        {{"main.cc", kind::file}, {"MAIN.C.bak", kind::file}},
@@ -317,7 +450,7 @@ class Run : public testing::TestWithParam<runcase> {
 TEST_P(Run, Transcript) {
   const runcase& c = GetParam();
   record(c.commands);
-  int status = runbuild();
+  int status = runbuild(c.options);
   EXPECT_EQ(c.expected, transcript());
   EXPECT_EQ(c.status, status);
 }
@@ -342,15 +475,24 @@ struct argcase {
   std::string out;               // exact, or with `outhas` what it must mention
   std::vector<std::string> outhas;
   std::string err;
+  bool held = false;  // the console goes with the tool, as a double-clicked one does
 };
 
 void PrintTo(const argcase& c, std::ostream* out) { *out << c.name; }
 
+// The platform's own paragraph comes from the backend; the recorder's is checked apart.
 const std::vector<std::string> usagementions = {
     "Usage: quorvelgba", "main.c", "main.gba", "current folder", "*.gba", "*.sav", "*.o",
-    "*.elf", "Exit status", "QUORVELGBA_DRIVE_C", "NO_COLOR", "--version"};
+    "*.elf", "Exit status", "--version", "--quick", "--run", "emulator"};
 
-// Each of these answers at once: no console call, no command, so nothing deleted, titled,
+// A wrong argument, refused by `kind` ("unknown" or "unexpected") and named.
+argcase wrong(const char* name, std::vector<const char*> argv, const char* kind,
+                const char* culprit) {
+  return {name, std::move(argv), 2, "", {}, tooltext::wrongargument(kind, culprit)};
+}
+
+// Each of these answers at once: no console call but the question whether the console goes
+// with the tool, and no command but a key prompt where it does; so nothing deleted, titled,
 // cleared or built, whatever the folder holds.
 std::vector<argcase> argcases() {
   return {
@@ -410,6 +552,23 @@ std::vector<argcase> argcases() {
        "",
        {},
        tooltext::wrongargument("unexpected", "--help")},
+      // The build's options go together, each once; --help and --version stand alone.
+      wrong("quickandhelp", {"quorvelgba", "--quick", "--help"}, "unexpected", "--help"),
+      wrong("helpandquick", {"quorvelgba", "--help", "--quick"}, "unexpected", "--quick"),
+      wrong("quicktwice", {"quorvelgba", "--quick", "--run", "--quick"}, "unexpected",
+            "--quick"),
+      wrong("quickandfile", {"quorvelgba", "--quick", "main.c"}, "unknown", "main.c"),
+      wrong("runandversion", {"quorvelgba", "--run", "--version"}, "unexpected", "--version"),
+      // On a console of the tool's own, each answer waits for a key, so that it is read.
+      {"helpheld", {"quorvelgba", "--help"}, 0, "", usagementions, "", true},
+      {"versionheld", {"quorvelgba", "--version"}, 0, tooltext::version, {}, "", true},
+      {"unknownheld",
+       {"quorvelgba", "C:\\games\\main.c"},
+       2,
+       "",
+       {},
+       tooltext::wrongargument("unknown", "C:\\games\\main.c"),
+       true},
   };
 }
 
@@ -421,10 +580,14 @@ TEST_P(Arguments, AnswerWithoutRunning) {
   std::FILE* err = std::tmpfile();
   ASSERT_NE(out, nullptr);
   ASSERT_NE(err, nullptr);
-  record({{}, 0});
+  scenario s{{}, 0};
+  s.holds = c.held;
+  record(s);
   int status = runtool(static_cast<int>(c.argv.size()), c.argv.data(), out, err);
   EXPECT_EQ(c.status, status);
-  EXPECT_EQ(calls{}, transcript());
+  calls expected = {"holds answer"};
+  if (c.held) expected.push_back(quoted("run", "pause"));
+  EXPECT_EQ(expected, transcript());
   std::string said = readback(out);
   if (c.outhas.empty()) {
     EXPECT_EQ(c.out, said);
@@ -432,6 +595,10 @@ TEST_P(Arguments, AnswerWithoutRunning) {
     for (const std::string& mention : c.outhas) {
       EXPECT_NE(said.find(mention), std::string::npos) << "the usage lacks " << mention;
     }
+    // The backend's paragraph on its platform ends it.
+    const std::string platform = platformusage;
+    ASSERT_GE(said.size(), platform.size());
+    EXPECT_EQ(platform, said.substr(said.size() - platform.size()));
   }
   EXPECT_EQ(c.err, readback(err));
   std::fclose(out);
@@ -455,7 +622,7 @@ TEST(Tool, AnswerThatCannotBeWrittenFails) {
     record({{}, 0});
     const char* argv[] = {"quorvelgba", option};
     EXPECT_EQ(1, runtool(2, argv, full, err));
-    EXPECT_EQ(calls{}, transcript());
+    EXPECT_EQ(calls{"holds answer"}, transcript());
     EXPECT_NE(readback(err).find("cannot write to standard output"), std::string::npos);
     std::fclose(full);
     std::fclose(err);
@@ -479,20 +646,90 @@ TEST(Tool, NoArgumentsBuilds) {
   std::fclose(out);
 }
 
-// Where the toolchain cannot be found no command runs at all: no clean-up, no stage.
-TEST(Tool, NoToolchainStopsBeforeAnything) {
+// Where the toolchain cannot be found no command runs at all: no clean-up, no stage. Where
+// the console would go with the tool, a key prompt holds the refusal in view; a quick run
+// is never held.
+struct refusalcase {
+  const char* name;
+  std::vector<const char*> argv;
+  bool holds;
+  calls expected;
+};
+
+void PrintTo(const refusalcase& c, std::ostream* out) { *out << c.name; }
+
+class Refusal : public testing::TestWithParam<refusalcase> {};
+
+TEST_P(Refusal, StopsBeforeAnything) {
+  const refusalcase& c = GetParam();
   testsupport::tempfolder folder("quorveltool");
   testsupport::workingfolder inside(folder.path());
   std::FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
   std::ofstream("main.c") << "int main(void) { return 0; }\n";
-  const char* argv[] = {"quorvelgba"};
   scenario none{{}, 0};
   none.notoolchain = true;
+  none.holds = c.holds;
   record(none);
-  EXPECT_EQ(1, runtool(1, argv, out, out));
-  EXPECT_EQ((calls{"start", quoted("toolchain", "quorvelgba")}), transcript());
+  EXPECT_EQ(1, runtool(static_cast<int>(c.argv.size()), c.argv.data(), out, out));
+  EXPECT_EQ(c.expected, transcript());
+  EXPECT_EQ("", readback(out));
   std::fclose(out);
 }
+
+const calls refused = {"start", quoted("toolchain", "quorvelgba")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, Refusal,
+    testing::Values(refusalcase{"unheld", {"quorvelgba"}, false, refused + calls{"holds refusal"}},
+                    refusalcase{"held",
+                                {"quorvelgba"},
+                                true,
+                                refused + calls{"holds refusal", quoted("run", "pause")}},
+                    refusalcase{"quick", {"quorvelgba", "--quick"}, true, refused},
+                    refusalcase{"quickrun", {"quorvelgba", "--run", "--quick"}, true, refused},
+                    refusalcase{"run",
+                                {"quorvelgba", "--run"},
+                                true,
+                                refused + calls{"holds refusal", quoted("run", "pause")}}),
+    [](const testing::TestParamInfo<refusalcase>& info) { return std::string(info.param.name); });
+
+// The build's options reach the run, in either order: a successful build, quick or not,
+// with or without the emulator.
+struct optioncase {
+  const char* name;
+  std::vector<const char*> argv;
+  runoptions options;
+};
+
+void PrintTo(const optioncase& c, std::ostream* out) { *out << c.name; }
+
+class Options : public testing::TestWithParam<optioncase> {};
+
+TEST_P(Options, ReachTheRun) {
+  const optioncase& c = GetParam();
+  testsupport::tempfolder folder("quorveltool");
+  testsupport::workingfolder inside(folder.path());
+  std::ofstream("main.c") << "int main(void) { return 0; }\n";
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  record(builds);
+  EXPECT_EQ(0, runtool(static_cast<int>(c.argv.size()), c.argv.data(), out, out));
+  calls run = cleaned + compiling + compiled + linking + linked + imaging + imaged +
+              (c.options.run ? emulatedclosing() : closing());
+  calls expected = calls{"start", quoted("toolchain", "quorvelgba"), "lock"} +
+                   (c.options.quick ? quick(run) : run);
+  EXPECT_EQ(expected, transcript());
+  std::fclose(out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, Options,
+    testing::Values(optioncase{"none", {"quorvelgba"}, {}},
+                    optioncase{"quick", {"quorvelgba", "--quick"}, quickly},
+                    optioncase{"run", {"quorvelgba", "--run"}, thenrun},
+                    optioncase{"quickrun", {"quorvelgba", "--quick", "--run"}, quicklythenrun},
+                    optioncase{"runquick", {"quorvelgba", "--run", "--quick"}, quicklythenrun}),
+    [](const testing::TestParamInfo<optioncase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -51,6 +51,16 @@ void sleepms(unsigned int milliseconds) { calls.push_back("sleep " + std::to_str
 
 void consolestart() { calls.emplace_back("start"); }
 
+void restorecolor() { calls.emplace_back("restorecolor"); }
+
+bool holdsatend(earlyend why) {
+  calls.emplace_back(why == earlyend::answer ? "holds answer" : "holds refusal");
+  return current.holds;
+}
+
+// What the usage says of the recorded platform, so that a test sees it appended.
+const char platformusage[] = "\nThe recorded platform's own paragraph.\n";
+
 bool findtoolchain(const char* argv0) {
   std::string name = argv0 != nullptr ? argv0 : "(null)";
   calls.push_back("toolchain \"" + name + "\"");
@@ -58,3 +68,8 @@ bool findtoolchain(const char* argv0) {
 }
 
 void lockfolder() { calls.emplace_back("lock"); }
+
+bool startemulator(const char* rom) {
+  calls.push_back(std::string("emulator \"") + rom + "\"");
+  return !current.noemulator;
+}

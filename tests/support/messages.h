@@ -57,6 +57,12 @@ inline const std::string fixup = "C:\\devkitadv\\tools\\gbafix main.gba";
 inline const std::string fixupskipped =
     "Nothing was built from main.c, so gbafix did not run: main.gba is left as it is.";
 
+/// How the warning before the compile's announcement ends, after the names of the case
+/// variants of main.c beside it: of one, and of more.
+inline const std::string casevariant = " is here too: Windows would take the two for one file";
+inline const std::string casevariants =
+    " are here too: Windows would take them all for one file";
+
 /// cmd's key prompt, as pause writes it before the key.
 inline const std::string prompt = "Press any key to continue . . . ";
 
@@ -98,6 +104,26 @@ inline std::string notoolchain(const std::string& devkit,
 inline std::string notoolchainbeside(const std::string& devkit) {
   return "QuorvelGBA: the toolchain is missing: no bin/gcc in " + devkit +
          "; QUORVELGBA_DRIVE_C names another drive C by its full path\n";
+}
+
+/// The Windows build's line after its complaint that C:\devkitadv holds no bin\gcc.exe.
+inline const std::string devkitlayout =
+    "QuorvelGBA builds with Devkit Advance (devkitadv), the GBA toolchain, which must be "
+    "unpacked so that C:\\devkitadv\\bin\\gcc.exe exists (README.txt beside quorvelgba.exe "
+    "says more).";
+
+/// How the complaint begins where --run finds no emulator at all.
+inline const std::string noemulator = "QuorvelGBA: no emulator to start main.gba in: ";
+/// The whole of it on Windows, where no program is set to open .gba files.
+inline const std::string noassociation =
+    noemulator +
+    "no program is set to open .gba files; choose one for them, or set QUORVELGBA_EMULATOR "
+    "to the emulator's program\n";
+
+/// How the complaint begins where the emulator that QUORVELGBA_EMULATOR names, `setting`,
+/// cannot start; the reason follows.
+inline std::string namedemulator(const std::string& setting) {
+  return "QuorvelGBA: cannot start the emulator '" + setting + "' that QUORVELGBA_EMULATOR names";
 }
 
 /// The complaint about a QUORVELGBA_DRIVE_C that is not an absolute path.

@@ -101,6 +101,8 @@ int main(int argc, char** argv) {
   variable(out, "noelf", noelf);
   variable(out, "elferrors", elferrors);
   variable(out, "fixup", fixup);
+  variable(out, "casevariant", casevariant);
+  variable(out, "casevariants", casevariants);
   variable(out, "prompt", prompt);
   function(out, "notrecognized", notrecognized(arg1));
   variable(out, "accessdenied", accessdenied);
@@ -109,6 +111,10 @@ int main(int argc, char** argv) {
   function(out, "unheld", unheld(arg1, arg2));
   variable(out, "lost", lost);
   function(out, "notoolchain", notoolchain(arg1, arg2));
+  variable(out, "devkitlayout", devkitlayout);
+  variable(out, "noemulator", noemulator);
+  variable(out, "noassociation", noassociation);
+  function(out, "namedemulator", namedemulator(arg1));
   function(out, "relativedrivec", relativedrivec(arg1));
   function(out, "wrongargument", wrongargument(arg1, arg2));
   out.close();

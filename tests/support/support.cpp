@@ -664,10 +664,41 @@ int terminaljob::wait(std::chrono::seconds limit) {
   return status_;
 }
 
-char processstate(int pid) {
+namespace {
+
+// The fields of /proc/PID/stat after the command's name: state, ppid, pgrp, session...
+std::vector<std::string> statfields(int pid) {
   std::string stat = readfile("/proc/" + std::to_string(pid) + "/stat");
   std::size_t close = stat.rfind(')');
-  return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+  std::vector<std::string> fields;
+  if (close == std::string::npos) return fields;
+  std::istringstream rest(stat.substr(close + 1));
+  for (std::string field; rest >> field;) fields.push_back(field);
+  return fields;
+}
+
+}  // namespace
+
+char processstate(int pid) {
+  std::vector<std::string> fields = statfields(pid);
+  return fields.empty() ? '?' : fields[0][0];
+}
+
+std::vector<int> childrenof(int pid) {
+  std::vector<int> children;
+  std::error_code failed;
+  for (const auto& entry : fs::directory_iterator("/proc", failed)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::vector<std::string> fields = statfields(std::stoi(name));
+    if (fields.size() > 1 && fields[1] == std::to_string(pid)) children.push_back(std::stoi(name));
+  }
+  return children;
+}
+
+int sessionof(int pid) {
+  std::vector<std::string> fields = statfields(pid);
+  return fields.size() > 3 ? std::stoi(fields[3]) : -1;
 }
 
 ptystream::ptystream(int fd) : fd_(fd) {

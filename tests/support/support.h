@@ -248,6 +248,12 @@ class terminaljob {
 /// The state letter of process `pid` (R, S, T for stopped, Z...), or '?' once it is gone.
 char processstate(int pid);
 
+/// The processes whose parent is `pid`, zombies among them, as /proc lists them now.
+std::vector<int> childrenof(int pid);
+
+/// The session that process `pid` belongs to, or -1 once it is gone.
+int sessionof(int pid);
+
 /// A pseudo-terminal whose other end replaces one of the test's own standard streams (0, 1
 /// or 2) until the object goes: for code under test that talks to a terminal in-process.
 class ptystream {

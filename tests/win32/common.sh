@@ -85,3 +85,12 @@ finish() {
   fi
   echo "PASS ($TESTNAME)"
 }
+
+# script (bsdutils), which gives Wine a terminal and so the tool a console of its own.
+requirescript() {
+  command -v script > /dev/null 2>&1 && return 0
+  incirun && { echo "FAIL: script (bsdutils) is missing in CI" >&2; exit 1; }
+  echo "SKIP: script (bsdutils) is missing" >&2
+  exit $SKIP
+}
+

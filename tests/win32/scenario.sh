@@ -2,7 +2,8 @@
 # QuorvelGBA tests - one project folder built by quorvelgba.exe under Wine's cmd.exe and by
 # the POSIX build, side by side: same stdout, same exit status, same clean-up.
 #   scenario.sh WORK SCENARIO POSIX-TOOL POSIX-DRIVE-C
-# SCENARIO is success (a good main.c), nomain (no main.c) or broken (a compile error).
+# SCENARIO is success (a good main.c), nomain (no main.c), broken (a compile error), quick
+# (a good main.c, built with --quick) or variant (a good main.c beside a broken MAIN.C).
 set -u
 WORK=$1
 SCENARIO=$2
@@ -27,7 +28,11 @@ makeproject() {
   echo keep > "$1/notes.gb"
   echo keep > "$1/main.c.txt"
   case $SCENARIO in
-    success) echo 'int main(void) { return 0; }' > "$1/main.c" ;;
+    success | quick) echo 'int main(void) { return 0; }' > "$1/main.c" ;;
+    variant)
+      echo 'int main(void) { return 0; }' > "$1/main.c"
+      printf 'int main(void) {\n  FAKE_COMPILE_ERROR\n}\n' > "$1/MAIN.C"
+      ;;
     broken) printf 'int main(void) {\n  FAKE_COMPILE_ERROR\n}\n' > "$1/main.c" ;;
     nomain) ;;
     *) echo "unknown scenario $SCENARIO" >&2; exit 2 ;;
@@ -37,15 +42,20 @@ makeproject() {
 run="$WORK/$SCENARIO"
 makeproject "$run/posix"
 makeproject "$run/wine"
+args=()
+[ "$SCENARIO" = quick ] && args=(--quick)
 
 # Both run at once: each waits 9 s before its three stage commands. stdout goes through a
 # pipe, stdin is empty so that every key prompt returns at once.
 (cd "$run/posix" &&
-  QUORVELGBA_DRIVE_C="$POSIXDRIVEC" "$POSIXTOOL" < /dev/null 2> ../posix.err | cat > ../posix.out
+  QUORVELGBA_DRIVE_C="$POSIXDRIVEC" "$POSIXTOOL" "${args[@]}" < /dev/null 2> ../posix.err |
+    cat > ../posix.out
   echo "${PIPESTATUS[0]}" > ../posix.status) &
+started=$(date +%s)
 (cd "$run/wine" &&
-  wine "$EXE" < /dev/null 2> ../wine.err | cat > ../wine.out
+  wine "$EXE" "${args[@]}" < /dev/null 2> ../wine.err | cat > ../wine.out
   echo "${PIPESTATUS[0]}" > ../wine.status)
+took=$(($(date +%s) - started))
 wait
 
 # Wine's C runtime writes CR LF, and each interpreter has its own pause prompt: Wine's
@@ -64,10 +74,16 @@ fi
 
 # A few lines each transcript must hold, so that two equally broken runs cannot agree.
 case $SCENARIO in
-  success)
+  success | quick)
     status=0
     expect=("$tooltext_compiled" "$tooltext_linked" "$tooltext_imaged"
             "gbafix: main.gba header fixed")
+    ;;
+  variant)
+    status=0
+    expect=("MAIN.C$tooltext_casevariant"
+            "No errors were found. In the process, an .O file was created."
+            $'ROM Built! \x02' "gbafix: main.gba header fixed")
     ;;
   nomain)
     status=1
@@ -81,6 +97,12 @@ esac
 for line in "${expect[@]}"; do
   grep -Fqx -- "$line" "$run/wine.norm" || fail "the Wine transcript lacks: $line"
 done
+
+# A quick run neither waits nor prompts; every other one prompts once, at its close.
+if [ $SCENARIO = quick ]; then
+  [ "$took" -lt 9 ] || fail "the quick run under Wine took $took s, as long as the waits"
+  grep -q '<pause>' "$run/wine.norm" && fail "the quick run prompted for a key"
+fi
 
 for side in posix wine; do
   got=$(cat "$run/$side.status")
@@ -97,14 +119,14 @@ for side in posix wine; do
     [ -f "$dir/$kept" ] || fail "$side: the clean-up removed $kept"
   done
   for product in main.o main.elf main.gba; do
-    if [ $SCENARIO = success ]; then
+    if [ $SCENARIO = success ] || [ $SCENARIO = quick ] || [ $SCENARIO = variant ]; then
       [ -f "$dir/$product" ] || fail "$side: no $product"
     else
       [ ! -e "$dir/$product" ] || fail "$side: $product, from the old run or a failed stage"
     fi
   done
 done
-if [ $SCENARIO = success ]; then
+if [ $SCENARIO != nomain ] && [ $SCENARIO != broken ]; then
   # The image went through all four tools, in order, from this main.c.
   printf 'fake rom\nfake elf\nfake object\nint main(void) { return 0; }\n%s\n%s\n' \
     'fake multiboot object' 'header fixed' \

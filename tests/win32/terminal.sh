@@ -11,11 +11,7 @@ EXPECTED=$3
 here=$(dirname "$0")
 . "$here/common.sh"
 requiretools
-if ! command -v script > /dev/null 2>&1; then
-  incirun && { echo "FAIL: script (bsdutils) is missing in CI" >&2; exit 1; }
-  echo "SKIP: script (bsdutils) is missing" >&2
-  exit $SKIP
-fi
+requirescript
 
 newrun "terminal-$SCENARIO"
 case $SCENARIO in
