@@ -1,6 +1,7 @@
 // linkreport tests - link hints: the definitions a C file makes, the undefined references in
 // ld's messages and the hints for a folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <set>
 #include <string>
@@ -140,6 +141,21 @@ TEST(Hints, NameTheFileThatDefinesEachSymbol) {
        {"`DrawTile` is defined in GFX.C in this folder, which is not compiled: only main.c is; "
         "`#include \"GFX.C\"` in main.c\n"}},
       {"no other files", {}, {}},
+      // A name the terminal would act on is shown escaped, and gets no #include line; one
+      // that an #include cannot hold gets none either.
+      {"control bytes in the name",
+       {{"\x1b]0;owned\x07\nx.c", "void Sleep(int f) { }"}},
+       {"`Sleep` is defined in \\x1b]0;owned\\x07\\x0ax.c in this folder, which is not "
+        "compiled: only main.c is\n"}},
+      {"not UTF-8", {{"gr\xfc\xdf.c", "void Sleep(int f) { }"}},
+       {"`Sleep` is defined in gr\\xfc\\xdf.c in this folder, which is not compiled: only "
+        "main.c is\n"}},
+      {"a quote", {{"say\"hi.c", "void Sleep(int f) { }"}},
+       {"`Sleep` is defined in say\"hi.c in this folder, which is not compiled: only main.c "
+        "is\n"}},
+      {"UTF-8", {{"gr\xc3\xbc\xc3\x9f.c", "void Sleep(int f) { }"}},
+       {"`Sleep` is defined in gr\xc3\xbc\xc3\x9f.c in this folder, which is not compiled: "
+        "only main.c is; `#include \"gr\xc3\xbc\xc3\x9f.c\"` in main.c\n"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -168,13 +184,18 @@ TEST(FolderHints, ForTheFolderAndWhatCouldNotBeRead) {
   lay(folder.path(), {{"main.c", "int main(void) { Sleep(1); return score; }\n"},
                       {"gfx.c", "void Sleep(int frames) { }\n"},
                       {"notes.txt", "int score;\n"}});
-  fs::create_directory(folder / "old.c");  // a folder by a C file's name
+  // A folder, a FIFO nobody writes and an endless device by a C file's name.
+  fs::create_directory(folder / "old.c");
+  ASSERT_EQ(mkfifo((folder / "pipe.c").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", folder / "zero.c");
   std::vector<std::string> problems;
   EXPECT_EQ(folderhints(folder.path(), fixture("undefined.txt"), problems),
             std::vector<std::string>{sleepline});
-  EXPECT_EQ(problems, std::vector<std::string>{"old.c: read: Is a directory"});
+  EXPECT_EQ(problems, (std::vector<std::string>{"old.c: not a regular file",
+                                                "pipe.c: not a regular file",
+                                                "zero.c: not a regular file"}));
 
-  fs::remove(folder / "old.c");
+  for (const char* name : {"old.c", "pipe.c", "zero.c"}) fs::remove(folder / name);
   problems.clear();
   EXPECT_TRUE(
       folderhints(folder.path(), "collect2: error: ld returned 1 exit status\n", problems).empty());

@@ -278,7 +278,8 @@ TEST(Files, ReplacesWholeOrKeeps) {
   EXPECT_EQ(others(folder, "main.map"), (std::vector<std::string>{"dir.map", "link.map"}));
 
   // A folder that is not there: nothing is made.
-  EXPECT_EQ(safewrite::replacefile(folder / "none" / "main.map", "sixth", error), safewrite::replaced::failed);
+  EXPECT_EQ(safewrite::replacefile(folder / "none" / "main.map", "sixth", error),
+            safewrite::replaced::failed);
   EXPECT_EQ(error, "mkstemp: No such file or directory");
 }
 
@@ -293,7 +294,16 @@ TEST(Files, ReadsWholeFiles) {
   EXPECT_FALSE(readwhole(folder / "none", read, error));
   EXPECT_EQ(error, "open: No such file or directory");
   EXPECT_FALSE(readwhole(folder.path(), read, error));
-  EXPECT_EQ(error, "read: Is a directory");
+  EXPECT_EQ(error, "not a regular file");
+  // A FIFO with no writer and an endless device are not read at all.
+  ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0644), 0);
+  EXPECT_FALSE(readwhole(folder / "fifo", read, error));
+  EXPECT_EQ(error, "not a regular file");
+  EXPECT_FALSE(readwhole("/dev/zero", read, error));
+  EXPECT_EQ(error, "not a regular file");
+  // A bound reads only the beginning.
+  ASSERT_TRUE(readwhole(folder / "big", read, error, 10)) << error;
+  EXPECT_EQ(read, bytes(data.begin(), data.begin() + 10));
 }
 
 TEST(Report, NamedAfterTheProgram) {

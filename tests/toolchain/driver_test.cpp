@@ -1,6 +1,8 @@
 // QuorvelGBA tests - what the devkitadv programs of drive C do when called directly: links
 // that choose the memory layout, uses that pass through to the cross gcc, old-style code.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "gbarun.h"
+#include "support/messages.h"
 #include "support/support.h"
 #include "toolchaintest.h"
 
@@ -244,9 +247,11 @@ TEST(Driver, GccRunsTheCrossGccWithTheSupportFiles) {
   writefile(echo, "#!/bin/sh\nfor arg; do printf '%s\\n' \"$arg\"; done\n", true);
   const std::string support = fs::canonical(devkit).string() + "/lib/gba";
   const std::string head = "-mcpu=arm7tdmi\n-mthumb-interwork\n-fdiagnostics-color=never\n"
-                           "-fplugin=" + support + "/gbaplugin.so\n-fcommon\n"
+                           "-fplugin=" + support + "/gbaplugin.so\n-fcommon\n-g\n"
                            "--specs=" + support + "/gba.specs\n--gba-support=" + support + "\n";
   const std::string tail = "-B\n" + support + "/bin/\n";
+  std::string nodebug = head;
+  nodebug.erase(nodebug.find("-g\n"), 3);
   writefile(dir / "src" / "MAIN.C", "");
   writefile(dir / "two" / "Game.c", "");
   writefile(dir / "two" / "GAME.C", "");
@@ -267,6 +272,8 @@ TEST(Driver, GccRunsTheCrossGccWithTheSupportFiles) {
       {"as given", gcc, echo, {"-O2", "-c", "x.c", "-o", "x.o"}, 0,
        head + "-O2\n-c\nx.c\n-o\nx.o\n" + tail, ""},
       {"through a link", linked, echo, {"-v"}, 0, head + "-v\n" + tail, ""},
+      {"assembly, without debug information", gcc, echo, {"-S", "x.c"}, 0,
+       nodebug + "-S\nx.c\n" + tail, ""},
       {"case variant, compile", gcc, echo, {"-c", "src/main.c"}, 0,
        head + "-c\n-x\nc\nsrc/MAIN.C\n-x\nnone\n-o\nmain.o\n" + tail, ""},
       {"case variant, own output", gcc, echo, {"-c", "lower.c", "-ofirst.o"}, 0,
@@ -470,6 +477,239 @@ TEST(Driver, FloatToDoubleWithAndWithoutDoubleArithmetic) {
   }
 }
 
+// Each entry of `folder` as snapshot() gives it, its contents shortened to a hash.
+std::map<std::string, std::string> digest(const fs::path& folder) {
+  std::map<std::string, std::string> shown;
+  for (const auto& [name, entry] : snapshot(folder))
+    shown[name] = entry.substr(0, 10) + std::to_string(std::hash<std::string>{}(entry));
+  return shown;
+}
+
+// drive C's as, ld and objcopy, run by hand, take their output where binutils' own take it,
+// every form of the option included (joined, apart, long, abbreviated, among the files),
+// make what binutils makes and say what it says, naming the user's files; a read-only file
+// where the output goes is left as it was, with no file left beside it.
+TEST(Driver, ToolsTakeTheirOutputAsBinutilsDoes) {
+  const std::string as = devkit + "/lib/gba/bin/as", ld = devkit + "/lib/gba/bin/ld",
+                    objcopy = devkit + "/bin/objcopy";
+  const std::string longname(250, 'n');
+  struct row {
+    std::string ours, theirs;
+    std::vector<std::string> args;
+    std::string output;  // the file binutils writes its output to; empty: it fails
+  };
+  const row rows[] = {
+      {as, "arm-none-eabi-as", {"-oa1.o", "t.s"}, "a1.o"},
+      {as, "arm-none-eabi-as", {"t.s", "-o", "a2.o"}, "a2.o"},
+      {as, "arm-none-eabi-as", {"--output=a3.o", "t.s"}, ""},
+      {as, "arm-none-eabi-as", {"t.s"}, "a.out"},
+      {as, "arm-none-eabi-as", {"-o", longname + ".o", "t.s"}, longname + ".o"},
+      {ld, "arm-none-eabi-ld", {"-ob1", "t.o"}, "b1"},
+      {ld, "arm-none-eabi-ld", {"-o", "b2", "t.o"}, "b2"},
+      {ld, "arm-none-eabi-ld", {"--output=b3", "t.o"}, "b3"},
+      {ld, "arm-none-eabi-ld", {"--output", "b4", "t.o"}, "b4"},
+      {ld, "arm-none-eabi-ld", {"--outp=b5", "t.o"}, "b5"},
+      {ld, "arm-none-eabi-ld", {"t.o", "--outpu", "b6"}, "b6"},
+      {ld, "arm-none-eabi-ld", {"-output", "t.o"}, "utput"},
+      {ld, "arm-none-eabi-ld", {"--ou", "b7", "t.o"}, "a.out"},
+      {ld, "arm-none-eabi-ld", {"t.o"}, "a.out"},
+      {ld, "arm-none-eabi-ld", {"-o", longname, "t.o"}, longname},
+      {ld, "arm-none-eabi-ld", {"-T", "small.ld", "-o", "b8", "t.o"}, ""},
+      {objcopy, "arm-none-eabi-objcopy", {"-O", "binary", "t.elf", "c1"}, "c1"},
+      {objcopy, "arm-none-eabi-objcopy", {"-Obinary", "t.elf", "c2"}, "c2"},
+      {objcopy, "arm-none-eabi-objcopy", {"t.elf", "--output-tar=binary", "c3"}, "c3"},
+      {objcopy, "arm-none-eabi-objcopy", {"--output-target", "binary", "t.elf", "c4"}, "c4"},
+      {objcopy, "arm-none-eabi-objcopy", {"-pO", "binary", "--", "t.elf", "c5"}, "c5"},
+      {objcopy, "arm-none-eabi-objcopy", {"--strip-deb", "-j", ".text", "t.elf", "c6"}, "c6"},
+      {objcopy, "arm-none-eabi-objcopy", {"--strip-d", "t.elf", "c7"}, ""},
+      {objcopy, "arm-none-eabi-objcopy", {"-O", "binary", "t.elf", longname}, longname},
+  };
+  const std::string source = "\t.text\n\t.global _start\n_start:\n\tmov r0, #1\n\t.space 64\n";
+  const fs::path work = scratchfolder();
+  writefile(work / "t.s", source);
+  writefile(work / "small.ld", "MEMORY { m : ORIGIN = 0, LENGTH = 16 }\n"
+                               "SECTIONS { .text : { *(.text) } > m }\n");
+  int status = -1;
+  std::string out = devkitrun(work, {{"arm-none-eabi-as", "-o", "t.o", "t.s"},
+                                     {"arm-none-eabi-ld", "-o", "t.elf", "t.o"}}, &status);
+  ASSERT_EQ(status, 0) << out;
+  for (const row& r : rows) {
+    std::string name = fs::path(r.ours).filename().string();
+    for (const std::string& arg : r.args) name += " " + arg.substr(0, 20);
+    SCOPED_TRACE(name);
+    fs::path theirs = scratchfolder(), ours = scratchfolder(), kept = scratchfolder();
+    for (const fs::path& dir : {theirs, ours, kept})
+      for (const char* file : {"t.s", "t.o", "t.elf", "small.ld"})
+        fs::copy_file(work / file, dir / file);
+    const auto before = snapshot(theirs);
+    command real{{r.theirs}, theirs, cleanenvironment()}, own{{r.ours}, ours, cleanenvironment()};
+    real.argv.insert(real.argv.end(), r.args.begin(), r.args.end());
+    own.argv.insert(own.argv.end(), r.args.begin(), r.args.end());
+    const result a = runpiped(real), b = runpiped(own);
+    EXPECT_EQ(b.status, a.status);
+    EXPECT_EQ(b.out, a.out);
+    EXPECT_EQ(b.err, a.err);
+    auto made = digest(theirs), ourmade = digest(ours);
+    if (r.ours == ld) {
+      // drive C's ld adds the build report of a good link beside the program.
+      for (auto it = ourmade.begin(); it != ourmade.end();)
+        it = it->first.size() > 4 && it->first.compare(it->first.size() - 4, 4, ".map") == 0
+                 ? ourmade.erase(it)
+                 : std::next(it);
+    }
+    EXPECT_EQ(ourmade, made);
+    EXPECT_EQ(made.count(r.output), r.output.empty() ? 0u : 1u);
+    if (r.output.empty()) continue;
+
+    // The output, read-only beforehand, stays as it was, and nothing is left beside it.
+    writefile(kept / r.output, "old output\n");
+    fs::permissions(kept / r.output, fs::perms::owner_read | fs::perms::group_read);
+    const auto keptbefore = digest(kept);
+    own.cwd = kept;
+    const result c = runpiped(own);
+    EXPECT_NE(c.status, 0) << c.err;
+    EXPECT_NE(c.err.find(r.output + ": Permission denied"), std::string::npos) << c.err;
+    auto keptafter = digest(kept);
+    EXPECT_EQ(keptafter[r.output], keptbefore.at(r.output));
+    for (const auto& [file, entry] : keptafter) EXPECT_NE(file[0], '.') << file;
+  }
+}
+
+// A folder that cannot be written stops as, ld and objcopy with one line that names the
+// output and the folder, before they run; the folder stays as it was.
+TEST(Driver, AFolderThatCannotBeWrittenIsNamed) {
+  if (!candropfilepowers()) GTEST_SKIP() << "file modes cannot be made to bind here";
+  const std::string gcc = devkit + "/bin/gcc";
+  const fs::path dir = scratchfolder();
+  writefile(dir / "main.c", "int main(void) { return 0; }\n");
+  int status = -1;
+  std::string out = devkitrun(dir, {{gcc, "-c", "main.c", "-o", "made.o"},
+                                    {gcc, "-o", "made.elf", "made.o"}}, &status);
+  ASSERT_EQ(status, 0) << out;
+  const std::string folder = fs::canonical(dir).string();
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                           fs::perms::group_exec | fs::perms::others_read |
+                           fs::perms::others_exec);
+  const struct {
+    std::vector<std::string> args;
+    std::string line;
+  } cases[] = {
+      {{gcc, "-c", "main.c"}, "as: main.o: cannot write in " + folder + ": Permission denied\n"},
+      {{gcc, "-o", "main.elf", "made.o"},
+       "ld: main.elf: cannot write in " + folder + ": Permission denied\n"},
+      {{devkit + "/bin/objcopy", "-O", "binary", "made.elf", "main.gba"},
+       "objcopy: main.gba: cannot write in " + folder + ": Permission denied\n"},
+  };
+  const auto before = snapshot(dir);
+  for (const auto& c : cases) {
+    command run{c.args, dir, cleanenvironment()};
+    run.prepare = [] {
+      if (!dropfilepowers()) _exit(125);
+    };
+    const result r = runpiped(run);
+    EXPECT_NE(r.status, 0) << c.args[1];
+    EXPECT_NE(r.err.find(c.line), std::string::npos) << r.err;
+    EXPECT_EQ(snapshot(dir), before) << c.args[1];
+  }
+  fs::permissions(dir, fs::perms::owner_all);
+}
+
+// With PATH unset or empty, as in a clean service environment, drive C's gcc still finds
+// Debian's cross tools, and the compile, the link and the image are made.
+TEST(Driver, BuildsWithoutAPath) {
+  for (const std::vector<std::string>& env :
+       {std::vector<std::string>{}, std::vector<std::string>{"PATH="}}) {
+    const fs::path dir = scratchfolder();
+    writefile(dir / "main.c", "int main(void) { return 0; }\n");
+    for (const std::vector<std::string>& step :
+         {std::vector<std::string>{devkit + "/bin/gcc", "-c", "-O3", "main.c"},
+          std::vector<std::string>{devkit + "/bin/gcc", "-o", "main.elf", "main.o"},
+          std::vector<std::string>{devkit + "/bin/objcopy", "-O", "binary", "main.elf",
+                                   "main.gba"}}) {
+      const result r = runpiped(command{step, dir, env});
+      ASSERT_EQ(r.status, 0) << (env.empty() ? "no PATH: " : "empty PATH: ") << step[1] << "\n"
+                             << r.err;
+    }
+    expectvalidheader(readbytes(dir / "main.gba"));
+  }
+}
+
+// A file-size limit between main.elf's size and main.map's: the program is linked and in
+// place, the report that does not fit is said and not left half-written, and no temporary
+// file stays.
+TEST(Driver, AFileSizeLimitCostsOnlyTheReport) {
+  const fs::path dir = scratchfolder();
+  writefile(dir / "main.c", "int main(void) { return 0; }\n");
+  int status = -1;
+  // Without debug information main.elf is the smaller of the two.
+  std::string out = devkitrun(dir, {{devkit + "/bin/gcc", "-c", "-g0", "main.c"},
+                                    {devkit + "/bin/gcc", "-o", "first.elf", "main.o"}},
+                              &status);
+  ASSERT_EQ(status, 0) << out;
+  const auto elfsize = fs::file_size(dir / "first.elf"), mapsize = fs::file_size(dir / "first.map");
+  ASSERT_LT(elfsize, mapsize);
+  const rlim_t limit = (elfsize + mapsize) / 2;
+  command link{{devkit + "/bin/gcc", "-o", "main.elf", "main.o"}, dir, cleanenvironment()};
+  link.prepare = [limit] {
+    struct rlimit size = {limit, limit};
+    if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(125);
+  };
+  const result r = runpiped(link);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "ld: main.map: write: File too large; main.map was not written\n");
+  EXPECT_EQ(readbytes(dir / "main.elf"), readbytes(dir / "first.elf"));
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"main.c", "main.o", "first.elf", "first.map",
+                                          "main.elf"}));
+}
+
+// Without main.c, one line after the compiler's error says what the folder holds: other C
+// sources, C++ sources, or a direct subfolder with a main.c; a sibling project's main.c or
+// a folder of other files gets no line. Names are shown with \xHH for control bytes.
+TEST(Driver, AMissingMainCSaysWhatTheFolderHolds) {
+  const std::string good = "int main(void) { return 0; }\n";
+  const struct {
+    const char* name;
+    std::map<std::string, std::string> files;  // the project is game/
+    std::string hint;                          // "" for none
+  } cases[] = {
+      {"another C source", {{"game/game.c", good}},
+       "this folder has game.c: the source file must be named main.c"},
+      {"several", {{"game/b.c", good}, {"game/a.c", good}, {"game/C.C", good}},
+       "this folder has C.C, a.c and b.c: the source file must be named main.c"},
+      {"C++", {{"game/main.cpp", good}}, "this folder has main.cpp: the tool builds C, from main.c"},
+      {"a project inside", {{"game/mygame/Main.c", good}},
+       "mygame/ here has a main.c: run the tool in that folder"},
+      {"two inside", {{"game/one/main.c", good}, {"game/two/main.c", good}},
+       "one/ and two/ here each have a main.c: run the tool in one of those folders"},
+      {"a name with control bytes", {{"game/x\x1b[1m.c", good}},
+       "this folder has x\\x1b[1m.c: the source file must be named main.c"},
+      {"a sibling project", {{"game/notes.txt", "\n"}, {"big/main.c", good}}, ""},
+      {"deeper down", {{"game/a/b/main.c", good}}, ""},
+  };
+  for (const auto& c : cases) {
+    const fs::path dir = scratchfolder();
+    lay(dir, c.files);
+    int status = 0;
+    const std::string out =
+        devkitrun(dir / "game", {{devkit + "/bin/gcc", "-c", "-O3", "main.c"}}, &status);
+    EXPECT_NE(status, 0) << c.name;
+    const std::string end = "compilation terminated.\n";
+    const std::size_t at = out.find(end);
+    ASSERT_NE(at, std::string::npos) << c.name << "\n" << out;
+    EXPECT_EQ(out.substr(at + end.size()), c.hint.empty() ? "" : c.hint + "\n") << c.name;
+  }
+  // The tool shows it between the compiler's error and its own line.
+  const fs::path dir = scratchfolder();
+  lay(dir, {{"game.c", good}});
+  const std::string out = runtool(dir);
+  EXPECT_TRUE(inorder(out, {"main.c: No such file or directory",
+                            "this folder has game.c: the source file must be named main.c\n",
+                            tooltext::nosource}))
+      << out;
+}
+
 }  // namespace
 
 namespace {
@@ -612,6 +852,50 @@ TEST(MultibootPadding, ImagesEndOnASixteenByteBoundary) {
   }
   // The programs end at different places within a block.
   EXPECT_GE(residues.size(), 3u);
+}
+
+// Drive C compiles with debug information: main.elf has main.c's line table, and a
+// debugger finds main's line; main.o's code and main.gba are byte for byte what a compile
+// without it (-g0) makes.
+TEST(Driver, MainElfCarriesMainCsLinesAndNothingElseChanges) {
+  const std::string gcc = devkit + "/bin/gcc";
+  for (const char* name : {"features", "libc", "videomemory", "hardwarecopies", "iwramsections",
+                           "stdio", "waits", "delayloop", "oldstyle"}) {
+    SCOPED_TRACE(name);
+    std::map<std::string, std::vector<unsigned char>> image, code;
+    fs::path debugged;
+    for (const char* debug : {"", "-g0"}) {
+      const fs::path dir = fixture(name);
+      std::vector<std::string> compile = {gcc, "-c", "-O3", "-mthumb-interwork", "main.c"};
+      if (*debug) compile.push_back(debug);
+      int status = -1;
+      const std::string out = devkitrun(
+          dir, {compile,
+                {gcc, "-marm", "-mthumb-interwork", "-o", "main.elf", "main.o", multibootobj},
+                {devkit + "/bin/objcopy", "-O", "binary", "main.elf", "main.gba"},
+                {"arm-none-eabi-objcopy", "--strip-debug", "main.o", "code.o"}},
+          &status);
+      ASSERT_EQ(status, 0) << out;
+      image[debug] = readbytes(dir / "main.gba");
+      code[debug] = readbytes(dir / "code.o");
+      if (!*debug) debugged = dir;
+    }
+    EXPECT_TRUE(image[""] == image["-g0"]) << "main.gba differs";
+    EXPECT_TRUE(code[""] == code["-g0"]) << "main.o's code differs";
+    int status = -1;
+    const std::string lines = devkitrun(
+        debugged, {{"arm-none-eabi-objdump", "--dwarf=decodedline", "main.elf"}}, &status);
+    EXPECT_NE(lines.find("\nmain.c "), std::string::npos) << lines.substr(0, 2000);
+    const auto main = symbols(debugged / "main.elf").at("main");
+    std::ostringstream address;
+    address << std::hex << "0x" << (main.address & ~1u);
+    const std::string where = devkitrun(
+        debugged, {{"arm-none-eabi-addr2line", "-e", "main.elf", address.str()}}, &status);
+    EXPECT_NE(where.find("main.c:"), std::string::npos) << where;
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(debugged)) names.insert(entry.path().filename());
+    for (const std::string& file : names) EXPECT_NE(file[0], '.') << file;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // QuorvelGBA tests - the hint after a missing header's error: where the header is nearby, or
 // that a GBA library has it, through the tool and the real toolchain.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <map>
 #include <string>
@@ -61,6 +62,14 @@ const hintcase hintcases[] = {
      "headers it includes"},
     {"a header nobody has",
      {{"game/main.c", "#include \"nothere.h\"\nint main(void) { return 0; }\n"}}, ""},
+    {"a subfolder's name with control bytes",
+     {{"game/main.c", "#include \"keys.h\"\nint main(void) { return 0; }\n"},
+      {"game/in\x1b[2Jc\n/keys.h", "\n"}},
+     "keys.h is in in\\x1b[2Jc\\x0a: copy it beside main.c"},
+    {"angled, a name no #include line can hold",
+     {{"game/main.c", "#include <a\"b.h>\nint main(void) { return 0; }\n"},
+      {"game/a\"b.h", "\n"}},
+     ""},
 };
 
 // The line after the compile's "compilation terminated.", or "" when the output ends there.
@@ -85,6 +94,32 @@ TEST(PluginIncludeHints, AMissingHeaderGetsItsHint) {
     EXPECT_NE(status, 0) << c.name;
     EXPECT_EQ(lineafter(out), c.hint) << c.name << "\n" << out;
   }
+}
+
+// A main input that is not there is no header: a main.c in a sibling project gets no line.
+TEST(PluginIncludeHints, TheMainInputGetsNoHeaderHint) {
+  fs::path dir = scratchfolder();
+  lay(dir, {{"game/notes.txt", "\n"}, {"big/main.c", "int main(void) { return 0; }\n"}});
+  int status = 0;
+  std::string out = devkitrun(dir / "game", {{devkit + "/bin/gcc", "-O2", "-c", "main.c"}}, &status);
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(lineafter(out), "") << out;
+}
+
+// A project directly under the root: its parent and the parent's folders are the system's,
+// and no hint points into them, though a sibling holds the header.
+TEST(PluginIncludeHints, NoHintReachesIntoSystemFolders) {
+  char project[] = "/quorvelgba-hint-XXXXXX";
+  if (!mkdtemp(project)) GTEST_SKIP() << "cannot make a folder under /";
+  const fs::path sibling = std::string(project) + "-lib";
+  lay(project, {{"main.c", "#include \"gfx.h\"\nint main(void) { return 0; }\n"}});
+  lay(sibling, {{"include/gfx.h", "\n"}});
+  int status = 0;
+  std::string out = devkitrun(project, {{devkit + "/bin/gcc", "-O2", "-c", "main.c"}}, &status);
+  fs::remove_all(project);
+  fs::remove_all(sibling);
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(lineafter(out), "") << out;
 }
 
 // With the part turned off, GCC's error stands alone.

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-/// The names in `folder` ("" for the current one) that equal `name` when ASCII letters are
-/// compared without case, `name` itself included if it is there, in byte order; "." and ".."
-/// are never among them. Empty when the folder cannot be read.
+/// The names in `folder` ("" for the current one) that are `name` as Windows compares names
+/// (samename: ASCII letters without case), `name` itself included if it is there, in byte
+/// order; "." and ".." are never among them. Empty when the folder cannot be read.
 std::vector<std::string> casevariants(const std::string& folder, const std::string& name);
 
 #endif

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-/// "a", "a and b", "a, b and c"; empty for no names.
+/// "a", "a and b", "a, b and c", each name shown safely (names/visible.h); empty for no
+/// names.
 std::string listed(const std::vector<std::string>& names);
 
 #endif

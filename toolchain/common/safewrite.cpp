@@ -43,7 +43,10 @@ bool writeall(int fd, const void* data, std::size_t size, off_t offset) {
 int makebeside(const std::string& path, std::string& temp) {
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // A name is at most 255 bytes: a long one is cut for the dot and the suffix to fit.
+  const std::size_t room = 255 - std::string("..XXXXXX").size();
+  if (name.size() > room) name.resize(room);
   std::string pattern = folder + "." + name + ".XXXXXX";
   const int fd = mkstemp(&pattern[0]);
   if (fd >= 0) temp = pattern;

@@ -24,8 +24,9 @@ bool readonly(const std::string& path);
 /// the file's position. False with errno set when a write fails or writes nothing.
 bool writeall(int fd, const void* data, std::size_t size, off_t offset = -1);
 
-/// Makes a new empty file with a free name beside `path` (".NAME.XXXXXX" in its folder),
-/// with mkstemp: its descriptor, the name in `temp`; -1 with errno set when it cannot.
+/// Makes a new empty file with a free name beside `path` (".NAME.XXXXXX" in its folder,
+/// NAME cut short when the whole would be longer than a name may be), with mkstemp: its
+/// descriptor, the name in `temp`; -1 with errno set when it cannot.
 int makebeside(const std::string& path, std::string& temp);
 
 /// What became of a file to replace.

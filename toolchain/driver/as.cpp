@@ -5,8 +5,15 @@
 #include "output.h"
 
 int main(int argc, char** argv) {
+  output::prepare();
   std::vector<std::string> args(argv + 1, argv + argc);
-  std::size_t at = output::outputat(args, {"-o"});
+  // GNU as has no long form of -o.
+  std::size_t at = output::outputat(args);
+  if (at == output::novalue) {
+    // as says what is wrong, and makes nothing.
+    args.insert(args.begin(), "arm-none-eabi-as");
+    output::exitas(output::run(args, false));
+  }
   if (at == args.size()) {
     // as's own default.
     args.insert(args.end(), {"-o", "a.out"});

@@ -6,9 +6,14 @@
 // multiboot and a cartridge image) is in lib/gba/gba.specs, in the language of GCC's specs
 // files. The support files are found relative to this program, so the build tree and an
 // installed prefix both work.
+#include <dirent.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -19,32 +24,12 @@
 
 #include "casenames.h"
 #include "listed.h"
+#include "searchpath.h"
+#include "shownames.h"
+
+extern char** environ;
 
 namespace {
-
-bool runnable(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-         access(path.c_str(), X_OK) == 0;
-}
-
-// Where the shell would find the command `name`: itself when it names a folder, else the
-// first runnable file of that name in PATH's folders (an empty one is the current folder).
-// Empty when there is none.
-std::string findcommand(const std::string& name) {
-  if (name.find('/') != std::string::npos) return runnable(name) ? name : "";
-  const char* path = std::getenv("PATH");
-  if (!path) return "";
-  const std::string folders = path;
-  for (std::size_t start = 0;;) {
-    const std::size_t colon = folders.find(':', start);
-    const std::string folder = folders.substr(start, colon - start);
-    const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
-    if (runnable(candidate)) return candidate;
-    if (colon == std::string::npos) return "";
-    start = colon + 1;
-  }
-}
 
 // This program's own file, every link resolved: from /proc, or without it from the name it
 // was started by.
@@ -96,9 +81,51 @@ bool csource(const std::string& arg) {
          (arg.back() == 'c' || arg.back() == 'C');
 }
 
+bool endswith(const std::string& name, const char* end) {
+  const std::size_t length = std::strlen(end);
+  return name.size() > length && name.compare(name.size() - length, length, end) == 0;
+}
+
+// The line that says what the current folder holds when the source `source` is not there
+// (with no case variant either), or "" when it holds nothing that explains it: other C
+// sources, C++ sources, or direct subfolders that hold `source`. Nothing beyond the folder
+// and its subfolders is looked at.
+std::string missinghint(const std::string& source) {
+  std::vector<std::string> c, cpp, folders;
+  DIR* dir = opendir(".");
+  if (!dir) return "";
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    struct stat info;
+    if (name == "." || name == ".." || stat(name.c_str(), &info) != 0) continue;
+    if (S_ISREG(info.st_mode) && csource(name)) {
+      c.push_back(name);
+    } else if (S_ISREG(info.st_mode) &&
+               (endswith(name, ".cpp") || endswith(name, ".cc") || endswith(name, ".cxx") ||
+                endswith(name, ".c++") || endswith(name, ".CPP"))) {
+      cpp.push_back(name);
+    } else if (S_ISDIR(info.st_mode) && !windowsnames(name + "/" + source).empty()) {
+      folders.push_back(name + "/");
+    }
+  }
+  closedir(dir);
+  for (auto* names : {&c, &cpp, &folders}) std::sort(names->begin(), names->end());
+  if (!c.empty())
+    return "this folder has " + listed(c) + ": the source file must be named " + source + "\n";
+  if (!cpp.empty())
+    return "this folder has " + listed(cpp) + ": the tool builds C, from " + source + "\n";
+  if (folders.size() == 1)
+    return visible(folders[0]) + " here has a " + source + ": run the tool in that folder\n";
+  if (!folders.empty())
+    return listed(folders) + " here each have a " + source +
+           ": run the tool in one of those folders\n";
+  return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  defaultsearchpath();
   const std::string program = self(argv[0]);
   if (program.empty()) {
     std::fprintf(stderr, "gcc: cannot find its own file: %s\n", std::strerror(errno));
@@ -122,7 +149,7 @@ int main(int argc, char** argv) {
   // looked at.
   std::vector<std::string> args;
   bool compile = false, output = false;
-  std::string object;
+  std::string object, hint;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "-c") compile = true;
@@ -142,10 +169,14 @@ int main(int argc, char** argv) {
         object = name + ".o";
         continue;
       }
+      // The tool's source, main.c of the current folder, gets a hint after the error.
+      if (arg == "main.c") hint = missinghint(arg);
     }
     args.push_back(arg);
   }
   if (!object.empty() && compile && !output) args.insert(args.end(), {"-o", object});
+  const bool listing = std::find(args.begin(), args.end(), "-S") != args.end() ||
+                       std::find(args.begin(), args.end(), "-E") != args.end();
 
   // -mcpu=arm7tdmi -mthumb-interwork: the GBA's ARMv4T core; ARM and Thumb code call each
   //   other through bx (ARMv4T has no blx).
@@ -153,6 +184,9 @@ int main(int argc, char** argv) {
   // -fplugin: the GBA plugin of this toolchain, which gives code written for GCC 3.2 the
   //   meaning its authors saw (its parts are described in the README and the man page).
   // -fcommon: GCC 10 made -fno-common the default; old sources define globals in headers.
+  // -g: debug information, so that main.elf has main.c's lines for a debugger; the code is
+  //   the same without it, and ld keeps the image the same (see ld.cpp). An assembly listing
+  //   (-S) or a preprocessed source (-E) is left as it is without it.
   // --specs, --gba-support: the C library, start-up code and linker script; gba.specs says
   //   how. A program's own --specs come after it and add to it or override it.
   // -B lib/gba/bin/, last, so that a program's own -B comes first: the assembler and linker
@@ -166,8 +200,10 @@ int main(int argc, char** argv) {
                                       "-fdiagnostics-color=never",
                                       "-fplugin=" + support + "/gbaplugin.so",
                                       "-fcommon",
+                                      "-g",
                                       "--specs=" + support + "/gba.specs",
                                       "--gba-support=" + support};
+  if (listing) command.erase(std::find(command.begin(), command.end(), "-g"));
   command.insert(command.end(), args.begin(), args.end());
   // The project's own header folders, after every other one for quoted and angled includes
   // alike, so that a project's header never takes the place of the C library's: include/
@@ -182,8 +218,21 @@ int main(int argc, char** argv) {
   std::vector<char*> words;
   for (std::string& word : command) words.push_back(&word[0]);
   words.push_back(nullptr);
-  execvp(words[0], words.data());
-  const int error = errno;
+  if (hint.empty()) execvp(words[0], words.data());
+  // The compile of a missing source fails at once; its hint follows the compiler's error.
+  pid_t pid = 0;
+  int error = posix_spawnp(&pid, words[0], nullptr, nullptr, words.data(), environ);
+  if (error == 0) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    std::fputs(hint.c_str(), stderr);
+    if (WIFSIGNALED(status)) {
+      signal(WTERMSIG(status), SIG_DFL);
+      raise(WTERMSIG(status));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+  }
   std::fprintf(stderr, "gcc: cannot run %s: %s\n", cc.c_str(), std::strerror(error));
   return error == ENOENT ? 127 : 126;
 }

@@ -1,11 +1,15 @@
 // QuorvelGBA toolchain - devkitadv/bin/objcopy: arm-none-eabi-objcopy, its output written beside it first.
 //
-// objcopy takes an input file and an output file after its options; without an output it
-// rewrites the input in place, through a temporary file of its own. To tell the files
-// from the options' values it knows objcopy's options: a command line with an option it
-// does not know runs objcopy as it is.
+// objcopy takes an input file and an output file among its options; without an output it
+// rewrites the input in place, through a temporary file of its own. To tell the files from
+// the options' values it reads the command line by getopt_long's rules with objcopy's
+// options: clustered short options, a long option abbreviated to any prefix that is its
+// alone, a value joined or next, "--" ending the options, and the files found among the
+// options unless POSIXLY_CORRECT is set. A command line that objcopy would refuse runs it
+// as it is.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -53,29 +57,74 @@ bool among(const std::string& arg, const char* const* begin, const char* const* 
   return std::find(begin, end, arg) != end;
 }
 
+// Its options that take a value only after '='.
+const char* const optionalvalue[] = {"--interleave", "--compress-debug-sections"};
+
+// The long option that `name` stands for: itself, or the one option that it begins; empty
+// when there is none or more than one.
+std::string longoption(const std::string& name) {
+  std::string found;
+  int matches = 0;
+  std::vector<std::string> all(std::begin(withvalue), std::end(withvalue));
+  all.insert(all.end(), std::begin(flags), std::end(flags));
+  for (const std::string& option : all) {
+    if (option.compare(0, 2, "--") != 0 || option.compare(2, name.size(), name) != 0) continue;
+    if (option.size() == name.size() + 2) return option;
+    found = option;
+    ++matches;
+  }
+  return matches == 1 ? found : "";
+}
+
+bool shortwith(char c) {
+  return among(std::string("-") + c, std::begin(withvalue), std::end(withvalue));
+}
+bool shortflag(char c) { return among(std::string("-") + c, std::begin(flags), std::end(flags)); }
+
+// The indexes of the files in `args`; false if objcopy would refuse an option.
+bool findfiles(const std::vector<std::string>& args, std::vector<std::size_t>& files) {
+  const bool inorder = std::getenv("POSIXLY_CORRECT") != nullptr;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--" || (inorder && (arg.size() < 2 || arg[0] != '-'))) {
+      for (std::size_t rest = arg == "--" ? i + 1 : i; rest < args.size(); ++rest)
+        files.push_back(rest);
+      return true;
+    }
+    if (arg.size() < 2 || arg[0] != '-') {
+      files.push_back(i);
+    } else if (arg[1] == '-') {
+      const std::size_t equals = arg.find('=');
+      const std::string option =
+          longoption(arg.substr(2, equals == std::string::npos ? equals : equals - 2));
+      if (option.empty()) return false;
+      if (among(option, std::begin(withvalue), std::end(withvalue))) {
+        if (equals == std::string::npos && ++i == args.size()) return false;
+      } else if (equals != std::string::npos &&
+                 !among(option, std::begin(optionalvalue), std::end(optionalvalue))) {
+        return false;
+      }
+    } else {
+      for (std::size_t c = 1; c < arg.size(); ++c) {
+        if (shortwith(arg[c])) {
+          // The rest of the argument is the value, or else the next one.
+          if (c + 1 == arg.size() && ++i == args.size()) return false;
+          break;
+        }
+        if (!shortflag(arg[c])) return false;
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  output::prepare();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::vector<std::size_t> files;
-  bool known = true;
-  for (std::size_t i = 0; i < args.size() && known; ++i) {
-    const std::string& arg = args[i];
-    std::string name = arg.substr(0, arg.find('='));
-    if (arg.size() < 2 || arg[0] != '-') {
-      files.push_back(i);
-    } else if (among(arg, std::begin(withvalue), std::end(withvalue))) {
-      ++i;
-    } else if (arg.compare(0, 2, "--") == 0 && name != arg &&
-               (among(name, std::begin(withvalue), std::end(withvalue)) ||
-                among(name, std::begin(flags), std::end(flags)))) {
-    } else if (arg.size() > 2 && arg[1] != '-' &&
-               among(arg.substr(0, 2), std::begin(withvalue), std::end(withvalue))) {
-      // -Obinary: the value joined to its short option.
-    } else if (!among(arg, std::begin(flags), std::end(flags))) {
-      known = false;
-    }
-  }
+  const bool known = findfiles(args, files);
   // Two files name the input and the output. One, or the same twice, is rewritten in place,
   // through objcopy's own temporary file, unless it is read-only.
   if (known && files.size() == 2 && args[files[0]] != args[files[1]]) {

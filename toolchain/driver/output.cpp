@@ -2,6 +2,7 @@
 #include "output.h"
 
 #include "safewrite.h"
+#include "searchpath.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +39,9 @@ struct handlers {
   struct sigaction interrupt, quit, terminate, hangup;
 };
 
+// Whether SIGPIPE was ignored when this process started, before prepare().
+bool pipeignored = false;
+
 handlers takesignals() {
   handlers old;
   struct sigaction ignore = {};
@@ -59,10 +64,10 @@ void givesignals(const handlers& old) {
   sigaction(SIGHUP, &old.hangup, nullptr);
 }
 
+// What the tool writes into the pipe `fd`, to its end.
 std::string readall(int fd) {
   std::string text;
   char buffer[4096];
-  if (lseek(fd, 0, SEEK_SET) < 0) return text;
   for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) != 0;) {
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -73,7 +78,31 @@ std::string readall(int fd) {
   return text;
 }
 
+// The folder of `path`, by its full path.
+std::string absolutefolder(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (char* real = realpath(folder.c_str(), nullptr)) {
+    folder = real;
+    std::free(real);
+  } else if (folder[0] != '/') {
+    char here[PATH_MAX];
+    if (getcwd(here, sizeof here)) folder = std::string(here) + "/" + folder;
+  }
+  return folder;
+}
+
 }  // namespace
+
+void prepare() {
+  struct sigaction ignore = {}, old = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &old);
+  pipeignored = old.sa_handler == SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, nullptr);
+  defaultsearchpath();
+}
 
 std::string readonly(const std::string& path) {
   return safewrite::readonly(path) ? path + ": " + std::strerror(EACCES) : "";
@@ -91,14 +120,15 @@ pending::pending(std::string path) : path_(std::move(path)) {
   // A free name, found by making a file; the tool makes the file itself, with the mode it
   // gives its output.
   std::string temp;
-  int fd = safewrite::makebeside(path_, temp);
-  if (fd < 0) {
-    error_ = "cannot make a temporary file beside " + path_ + ": " + failed("mkstemp", errno);
-    return;
+  const int fd = safewrite::makebeside(path_, temp);
+  bool made = fd >= 0;
+  if (made) {
+    close(fd);
+    made = unlink(temp.c_str()) == 0;
   }
-  close(fd);
-  if (unlink(temp.c_str()) != 0) {
-    error_ = "cannot make a temporary file beside " + path_ + ": " + failed("unlink", errno);
+  if (!made) {
+    // What stops here is the folder: it cannot be written, or is not there.
+    error_ = path_ + ": cannot write in " + absolutefolder(path_) + ": " + std::strerror(errno);
     return;
   }
   temp_ = temp;
@@ -135,16 +165,17 @@ result run(const std::vector<std::string>& argv, bool keeperr) {
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
 
-  FILE* err = keeperr ? std::tmpfile() : nullptr;
-  if (keeperr && !err) {
+  // The messages come through a pipe into memory: no file to fill or to be lost.
+  int pipefd[2] = {-1, -1};
+  if (keeperr && pipe2(pipefd, O_CLOEXEC) != 0) {
     std::fprintf(stderr, "%s: cannot keep its messages: %s\n", argv[0].c_str(),
-                 failed("tmpfile", errno).c_str());
+                 failed("pipe", errno).c_str());
     r.status = 127;
     return r;
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (err) posix_spawn_file_actions_adddup2(&actions, fileno(err), STDERR_FILENO);
+  if (keeperr) posix_spawn_file_actions_adddup2(&actions, pipefd[1], STDERR_FILENO);
 
   // As system(3) runs a command: the terminal's SIGINT and SIGQUIT end the tool, and this
   // process waits for it to clean up.
@@ -155,6 +186,8 @@ result run(const std::vector<std::string>& argv, bool keeperr) {
   sigemptyset(&defaults);
   if (old.interrupt.sa_handler != SIG_IGN) sigaddset(&defaults, SIGINT);
   if (old.quit.sa_handler != SIG_IGN) sigaddset(&defaults, SIGQUIT);
+  // A reader that went away ends the tool as it would have without this process between.
+  if (!pipeignored) sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
@@ -167,12 +200,20 @@ result run(const std::vector<std::string>& argv, bool keeperr) {
     std::fprintf(stderr, "cannot run %s: %s%s\n", argv[0].c_str(),
                  failed("posix_spawnp", error).c_str(),
                  error == ENOENT ? " (install the Debian package binutils-arm-none-eabi)" : "");
-    if (err) std::fclose(err);
+    if (keeperr) {
+      close(pipefd[0]);
+      close(pipefd[1]);
+    }
     r.status = 127;
     return r;
   }
   child = pid;
   if (forwarded) kill(pid, forwarded);
+  if (keeperr) {
+    close(pipefd[1]);
+    r.err = readall(pipefd[0]);
+    close(pipefd[0]);
+  }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) {
@@ -194,29 +235,44 @@ result run(const std::vector<std::string>& argv, bool keeperr) {
     // A tool that caught the signal and exited still leaves this process to end by it.
     r.signal = forwarded;
   }
-  if (err) {
-    r.err = readall(fileno(err));
-    std::fclose(err);
-  }
   return r;
 }
 
-std::size_t outputat(std::vector<std::string>& args, const std::vector<std::string>& options) {
+std::size_t outputat(std::vector<std::string>& args, const std::string& longname,
+                     std::size_t shortest) {
   std::size_t at = args.size();
   for (std::size_t i = 0; i < args.size(); ++i) {
-    for (const std::string& option : options) {
-      if (option.back() == '=') {
-        if (args[i].compare(0, option.size(), option) == 0) {
-          std::string value = args[i].substr(option.size());
-          args[i] = option.substr(0, option.size() - 1);
-          args.insert(args.begin() + static_cast<long>(i) + 1, value);
-          at = ++i;
-          break;
-        }
-      } else if (args[i] == option && i + 1 < args.size()) {
-        at = ++i;
-        break;
+    const std::string& arg = args[i];
+    if (arg == "--") break;
+    std::string value;
+    bool joined = false;
+    if (arg == "-o") {
+    } else if (arg.compare(0, 2, "-o") == 0) {
+      value = arg.substr(2);
+      joined = true;
+    } else if (arg.compare(0, 2, "--") == 0) {
+      const std::size_t equals = arg.find('=');
+      const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
+      if (longname.empty() || name.size() < shortest ||
+          longname.compare(0, name.size(), name) != 0)
+        continue;
+      if (equals != std::string::npos) {
+        value = arg.substr(equals + 1);
+        joined = true;
       }
+    } else {
+      continue;
+    }
+    if (joined) {
+      // The value becomes an argument of its own, for the temporary name to take its place.
+      args[i] = "-o";
+      args.insert(args.begin() + static_cast<long>(i) + 1, value);
+      at = ++i;
+    } else if (i + 1 < args.size()) {
+      args[i] = "-o";
+      at = ++i;
+    } else {
+      return novalue;
     }
   }
   return at;
@@ -235,6 +291,13 @@ void exitas(const result& run) {
   std::exit(run.status);
 }
 
+std::string usernames(std::string text, const std::string& temp, const std::string& path) {
+  if (temp == path) return text;
+  for (std::size_t at = 0; (at = text.find(temp, at)) != std::string::npos; at += path.size())
+    text.replace(at, temp.size(), path);
+  return text;
+}
+
 void runinto(const char* name, const char* tool, std::vector<std::string> args,
              std::size_t at) {
   result r;
@@ -244,9 +307,11 @@ void runinto(const char* name, const char* tool, std::vector<std::string> args,
     if (!out.ok()) {
       std::fprintf(stderr, "%s: %s\n", name, out.error().c_str());
     } else {
+      const std::string path = args[at];
       args[at] = out.temp();
       args.insert(args.begin(), tool);
-      r = run(args, false);
+      r = run(args, true);
+      std::fputs(usernames(r.err, out.temp(), path).c_str(), stderr);
       if (r.status == 0 && !out.commit()) {
         std::fprintf(stderr, "%s: %s\n", name, out.error().c_str());
         r.status = 1;

@@ -29,6 +29,8 @@ public:
   pending& operator=(const pending&) = delete;
 
   bool ok() const { return !temp_.empty(); }
+  /// Whether the output is a device or a pipe, written where it is.
+  bool direct() const { return direct_; }
   const std::string& error() const { return error_; }
   /// The name the tool writes to.
   const std::string& temp() const { return temp_; }
@@ -55,11 +57,24 @@ struct result {
 /// A program that cannot start gives status 127, and a line on stderr that says why.
 result run(const std::vector<std::string>& argv, bool keeperr);
 
-/// The index in `args` of the output file named by the last of `options`: each option
-/// either takes the next argument ("-o") or, ending in '=', the rest of its own
-/// ("--output="), which is split off into an argument of its own. args.size() if none is
-/// given.
-std::size_t outputat(std::vector<std::string>& args, const std::vector<std::string>& options);
+/// The index in `args` of the output file named by the last of its output options, as GNU
+/// as and ld read them: "-o FILE", "-oFILE", and when `longname` is not empty
+/// "--LONGNAME=FILE" or "--LONGNAME FILE", LONGNAME abbreviated to no fewer than `shortest`
+/// letters (getopt's unique prefix). A joined FILE is split off into an argument of its own,
+/// after "-o". args.size() if none is given, `novalue` if the last argument is an output
+/// option that wants its FILE.
+constexpr std::size_t novalue = static_cast<std::size_t>(-1);
+std::size_t outputat(std::vector<std::string>& args, const std::string& longname = "",
+                     std::size_t shortest = 0);
+
+/// `text` with every `temp` in it named `path`: a tool's messages about the file it was
+/// given for the output, as the user knows it.
+std::string usernames(std::string text, const std::string& temp, const std::string& path);
+
+/// Ignores SIGPIPE and SIGXFSZ in this process, so that a write to a reader gone or past a
+/// file-size limit fails and is handled (the tools run keep SIGXFSZ ignored for the same),
+/// and gives it the default search path when PATH is unset or empty.
+void prepare();
 
 /// Ends this process as `run` ended: with its exit status, or by the same signal.
 [[noreturn]] void exitas(const result& run);

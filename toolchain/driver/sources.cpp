@@ -304,7 +304,9 @@ bool project::compile(candidate& c) {
   return false;
 }
 
-output::result project::complete(std::vector<std::string>& args, const output::result& first) {
+output::result project::complete(
+    std::vector<std::string>& args, const output::result& first,
+    const std::function<output::result(const std::vector<std::string>&)>& link) {
   if (!active_ || first.status == 0 || first.signal) return first;
   std::vector<std::string> missing = missingsymbols(first.err);
   if (missing.empty()) return first;
@@ -325,7 +327,7 @@ output::result project::complete(std::vector<std::string>& args, const output::r
     if (objects.empty()) break;
     args.insert(args.begin() + mainat_ + 1, objects.begin(), objects.end());
     mainat_ += objects.size();
-    r = output::run(args, true);
+    r = link(args);
     if (r.status == 0 || r.signal) break;
     missing = missingsymbols(r.err);
     if (missing.empty()) break;

@@ -13,6 +13,7 @@
 #define QUORVELGBA_TOOLCHAIN_SOURCES_H
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -35,9 +36,11 @@ class project {
   project& operator=(const project&) = delete;
 
   /// After the link `args` ended as `first`: while it misses symbols that a source of the
-  /// project defines, compiles that source, adds its object to `args` and links again.
-  /// Returns how the last link ended.
-  output::result complete(std::vector<std::string>& args, const output::result& first);
+  /// project defines, compiles that source, adds its object to `args` and links again with
+  /// `link`. Returns how the last link ended.
+  output::result complete(
+      std::vector<std::string>& args, const output::result& first,
+      const std::function<output::result(const std::vector<std::string>&)>& link);
   /// Whether the project's sources were searched: its hints replace the folder's.
   bool searched() const { return searched_; }
   /// `text` with each temporary object's name replaced by its source's.

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "cdefs.h"
+#include "shownames.h"
 
 namespace {
 
@@ -87,9 +88,13 @@ std::vector<std::string> linkhints(const std::string& messages,
     if (hints.size() == maxhints) break;
     for (std::size_t i = 0; i < files.size(); ++i) {
       if (!defined[i].count(m.symbol)) continue;
-      hints.push_back("`" + m.symbol + "` is defined in " + files[i].name +
-                      " in this folder, which is not compiled: only " + m.source +
-                      " is; `#include \"" + files[i].name + "\"` in " + m.source + "\n");
+      const std::string file = visible(files[i].name), source = visible(m.source);
+      std::string line = "`" + visible(m.symbol) + "` is defined in " + file +
+                         " in this folder, which is not compiled: only " + source + " is";
+      // An #include line is offered only for a name that one can hold as it is.
+      if (includable(files[i].name))
+        line += "; `#include \"" + file + "\"` in " + source;
+      hints.push_back(line + "\n");
       break;
     }
   }

@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr std::size_t sourcelimit = 16 << 20;
+
 bool cname(const std::string& name) {
   return name.size() > 2 && name[name.size() - 2] == '.' &&
          (name.back() == 'c' || name.back() == 'C');
@@ -87,8 +89,10 @@ std::vector<std::string> folderhints(const std::string& folder, const std::strin
   for (const std::string& name : names) {
     std::vector<unsigned char> text;
     std::string error;
-    // An unreadable one (or a folder by such a name) is said, and the others still looked in.
-    if (!readwhole(folder + "/" + name, text, error)) {
+    // An unreadable one (or a folder, FIFO or device by such a name) is said, and the
+    // others still looked in; a source is read up to a size no C file of a GBA program
+    // reaches, whatever the file holds.
+    if (!readwhole(folder + "/" + name, text, error, sourcelimit)) {
       problems.push_back(name + ": " + error);
       continue;
     }

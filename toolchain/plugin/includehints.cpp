@@ -16,11 +16,13 @@
 // already there). "Near" is, in this order, and the first folder holding
 // the header decides: include/ and inc/ inside the including file's folder, that folder's
 // other subfolders, then include/ and inc/ in the parent (folders in name order; names
-// compared without case, as on Windows); never the parent itself or a sibling folder, which
-// hold other projects; the compile itself looks in the include/ and inc/ folders of main.c's
-// folder and its parent (bin/gcc's -idirafter). The line is printed when the compiler exits,
-// and only when it stops on a fatal error: a header that __has_include looks for and does not
-// find leaves no line when the compile succeeds.
+// compared without case, as on Windows), these only when the parent is no system folder;
+// never the parent itself or a sibling folder, which hold other projects. The compile
+// itself looks in the include/ and inc/ folders of main.c's folder and its parent (bin/gcc's
+// -idirafter). Names from the folder are shown with \xHH for control bytes. The line is
+// printed when the compiler exits, and only when it stops on a fatal error: a header that
+// __has_include looks for and does not find leaves no line when the compile succeeds, and a
+// main input that is not there gets none.
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -28,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,7 @@
 #include "diagnostic.h"
 
 #include "gbaplugin.h"
+#include "shownames.h"
 #include "includes.h"
 
 namespace {
@@ -129,6 +133,28 @@ bool holds(std::string folder, const std::vector<std::string>& parts) {
   return true;
 }
 
+// Whether `path` is the root or a folder of the system: one directly under the root (/usr,
+// /home, /tmp) or anywhere in the system's own trees.
+bool systemfolder(const std::string& path) {
+  char* real = realpath(path.empty() ? "." : path.c_str(), nullptr);
+  if (!real) {
+    return true;
+  }
+  std::string folder = real;
+  free(real);
+  if (folder.rfind('/') == 0) {
+    return true;
+  }
+  static const char* const trees[] = {"/usr/", "/etc/", "/opt/", "/var/lib/", "/lib/",
+                                      "/proc/", "/sys/", "/dev/", "/run/", "/boot/"};
+  for (const char* tree : trees) {
+    if (folder.compare(0, strlen(tree), tree) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The folder near `home` (the including file's folder, "" or ending in '/') that holds
 // the header, as a path from `home`; empty when none does.
 std::string nearfolder(const std::string& home, const std::vector<std::string>& parts) {
@@ -138,9 +164,12 @@ std::string nearfolder(const std::string& home, const std::vector<std::string>& 
       near.push_back(sub);
     }
   }
-  // The project's header folders of the parent, never the parent itself nor a sibling
-  // folder: those hold other projects, whose headers are not this one's.
-  near.insert(near.end(), {"../include", "../inc"});
+  // The project's header folders of the parent, only when the parent is the user's (never
+  // the root or a system folder, whose headers are the host's); never the parent itself nor
+  // a sibling folder: those hold other projects, whose headers are not this one's.
+  if (!systemfolder(home + "..")) {
+    near.insert(near.end(), {"../include", "../inc"});
+  }
   for (const std::string& folder : near) {
     if (isfolder(home + folder) && holds(home + folder + "/", parts)) {
       return folder;
@@ -168,21 +197,27 @@ const char* missingheader(cpp_reader* reader, const char* header, cpp_dir** dir)
     return nullptr;
   }
   std::string includer = includingfile(reader);
+  // The main input itself (main.c not there) is no header: the compile's own error says it.
+  if (includer.empty()) {
+    hint.clear();
+    return nullptr;
+  }
   size_t slash = includer.rfind('/');
   std::string home = slash == std::string::npos ? "" : includer.substr(0, slash + 1);
   std::string file = slash == std::string::npos ? includer : includer.substr(slash + 1);
   // An angled include does not look in the including file's folder: the header is found
-  // there only when included in quotes.
+  // there only when included in quotes, which a name with a quote cannot be.
+  const std::string name = visible(header);
   std::string quoted = std::string(" and write #include \"") + header + "\"";
   bool angled = includeangled();
   std::string folder = nearfolder(home, parts);
-  if (angled && holds(home, parts)) {
-    hint = std::string(header) + " is beside " + file + ": write #include \"" + header + "\"";
+  if (angled && includable(header) && holds(home, parts)) {
+    hint = name + " is beside " + visible(file) + ": write #include \"" + header + "\"";
   } else if (!folder.empty()) {
-    hint = std::string(header) + " is in " + folder + ": copy it beside " + file +
-           (angled ? quoted : "");
+    hint = name + " is in " + visible(folder) + ": copy it beside " + visible(file) +
+           (angled && includable(header) ? quoted : "");
   } else if (const library* lib = librarysheader(parts.back())) {
-    hint = std::string(header) +
+    hint = name +
            (*lib->name ? std::string(" belongs to ") + lib->name +
                              ", of which this toolchain has only part: " + lib->main +
                              " and the headers it includes"
