@@ -250,9 +250,9 @@ int main(int argc, char** argv) {
       // The sources compiled too, which the messages may name.
       for (const std::string& line : project.added(elf)) std::fputs(line.c_str(), stderr);
       std::vector<std::string> problems;  // a hint is no reason to say more
-      for (const std::string& line : project.searched() ? project.hints(r.err)
-                                                        : folderhints(folderof(elf), r.err, problems))
-        std::fputs(line.c_str(), stderr);
+      const std::vector<std::string> hints =
+          project.searched() ? project.hints(r.err) : folderhints(folderof(elf), r.err, problems);
+      for (const std::string& line : hints) std::fputs(line.c_str(), stderr);
     }
     // The report is in place before the program it describes, and cannot fail the link: a
     // program that will not replace a read-only one gets none.
