@@ -359,6 +359,52 @@ TEST_P(Libgba, FadesReachTheirTargetInTheirFrames) {
   }
 }
 
+// A tutorial's first sprite (libgbasprite): tiles and palette copied in by DMA, an OAM
+// shadow copied each frame, moved by the D-pad through keysHeld() and flipped by A.
+TEST_P(Libgba, SpriteMovesWithTheKeys) {
+  fs::path dir = build("libgbasprite", GetParam());
+  if (dir.empty()) return;
+  auto table = symbols(dir / "main.elf");
+  auto gba = boot(dir / "main.gba", bootmode::multiboot);
+  ASSERT_TRUE(gba->ok()) << gba->error();
+  gba->frames(10);
+  ASSERT_EQ(gba->read32(address(table, "finished")), 1u);
+  const uint32_t red = gbacolor(0x001F), green = gbacolor(0x03E0), blue = gbacolor(0x7C00);
+  // The box's left edge on row y: the first pixel of the screen's row that is not black.
+  auto left = [&](unsigned y) {
+    for (unsigned x = 0; x < 240; ++x)
+      if (!samecolor(gba->pixel(x, y), gbacolor(0))) return x;
+    return 999u;
+  };
+  auto expectbox = [&](unsigned x, unsigned y, bool flipped, const char* when) {
+    EXPECT_EQ(left(y), x) << when;
+    EXPECT_TRUE(samecolor(gba->pixel(x, y), flipped ? green : red)) << when;
+    EXPECT_TRUE(samecolor(gba->pixel(x + 8, y), flipped ? red : green)) << when;
+    EXPECT_TRUE(samecolor(gba->pixel(flipped ? x : x + 15, y + 15), blue)) << when;
+    EXPECT_TRUE(samecolor(gba->pixel(x + 16, y), gbacolor(0))) << when;
+    EXPECT_TRUE(samecolor(gba->pixel(x, y + 16), gbacolor(0))) << when;
+  };
+  expectbox(100, 60, false, "at the start");
+  const uint32_t right = 1 << 4, down = 1 << 7, a = 1;
+  gba->keys(right);
+  gba->frames(10);
+  gba->keys(0);
+  gba->frames(2);
+  unsigned x = left(61);
+  EXPECT_GE(x, 118u);
+  EXPECT_LE(x, 122u);
+  EXPECT_EQ(x % 2, 0u);
+  gba->keys(down | a);
+  gba->frames(5);
+  gba->keys(0);
+  gba->frames(2);
+  unsigned y = 60;
+  while (y < 160 && left(y) != x) ++y;
+  EXPECT_GE(y, 66u);
+  EXPECT_LE(y, 70u);
+  expectbox(x, y, true, "moved down and flipped once");
+}
+
 INSTANTIATE_TEST_SUITE_P(Callers, Libgba, ::testing::ValuesIn(callers),
                          [](const ::testing::TestParamInfo<callercase>& info) {
                            return std::string(info.param.name);
