@@ -1,10 +1,11 @@
 // QuorvelGBA toolchain - devkitadv/bin/gcc: a GBA cross gcc over Debian's arm-none-eabi-gcc.
 //
 // Every run gets the fixed flags below, and the options and files it was given unchanged:
-// they mean what they mean to arm-none-eabi-gcc. What a link adds (start-up code, linker
-// script, libraries, the choice between a multiboot and a cartridge image) is in
-// lib/gba/gba.specs, in the language of GCC's specs files. The support files are found
-// relative to this program, so the build tree and an installed prefix both work.
+// they mean what they mean to arm-none-eabi-gcc; the project's header folders come after
+// them. What a link adds (start-up code, linker script, libraries, the choice between a
+// multiboot and a cartridge image) is in lib/gba/gba.specs, in the language of GCC's specs
+// files. The support files are found relative to this program, so the build tree and an
+// installed prefix both work.
 #include <dirent.h>
 #include <signal.h>
 #include <spawn.h>
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "listed.h"
 #include "names/casenames.h"
 #include "searchpath.h"
 #include "shownames.h"
@@ -71,29 +73,12 @@ std::vector<std::string> windowsnames(const std::string& source) {
 
 // "A and B are both here", "A, B and C are all here".
 std::string allhere(const std::vector<std::string>& names) {
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    text += names[i];
-    if (i + 2 < names.size()) text += ", ";
-    if (i + 2 == names.size()) text += " and ";
-  }
-  return text + (names.size() == 2 ? " are both here" : " are all here");
+  return listed(names) + (names.size() == 2 ? " are both here" : " are all here");
 }
 
 bool csource(const std::string& arg) {
   return arg.size() >= 2 && arg[arg.size() - 2] == '.' &&
          (arg.back() == 'c' || arg.back() == 'C');
-}
-
-// Names joined as a sentence lists them: "a", "a and b", "a, b and c".
-std::string listed(const std::vector<std::string>& names) {
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    text += visible(names[i]);
-    if (i + 2 < names.size()) text += ", ";
-    if (i + 2 == names.size()) text += " and ";
-  }
-  return text;
 }
 
 bool endswith(const std::string& name, const char* end) {
@@ -220,6 +205,15 @@ int main(int argc, char** argv) {
                                       "--gba-support=" + support};
   if (listing) command.erase(std::find(command.begin(), command.end(), "-g"));
   command.insert(command.end(), args.begin(), args.end());
+  // The project's own header folders, after every other one for quoted and angled includes
+  // alike, so that a project's header never takes the place of the C library's: include/
+  // and inc/ of the current folder (main.c's) and of its parent, those that are folders
+  // (GCC warns of a file named so).
+  for (const char* folder : {"include", "inc", "../include", "../inc"}) {
+    struct stat info;
+    if (stat(folder, &info) == 0 && S_ISDIR(info.st_mode))
+      command.insert(command.end(), {"-idirafter", folder});
+  }
   command.insert(command.end(), {"-B", support + "/bin/"});
   std::vector<char*> words;
   for (std::string& word : command) words.push_back(&word[0]);
