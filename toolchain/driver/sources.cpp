@@ -13,11 +13,11 @@
 #include <cstring>
 #include <sstream>
 
-#include "names/casenames.h"
 #include "cdefs.h"
 #include "elf32.h"
-#include "listed.h"
 #include "files.h"
+#include "listed.h"
+#include "names/casenames.h"
 #include "sourcescan.h"
 
 namespace sources {
