@@ -101,7 +101,9 @@ std::string missingsourcehint(const char* source) {
   if (!c.empty()) {
     return "this folder has " + listed(c) + ": the source file must be named " + source;
   }
-  if (!cpp.empty()) return "this folder has " + listed(cpp) + ": the tool builds C, from " + source;
+  if (!cpp.empty()) {
+    return "this folder has " + listed(cpp) + ": the tool builds C, from " + source;
+  }
   // Only where the folder holds no source of any kind are its subfolders looked into.
   std::vector<std::string> projects;
   for (const std::string& folder : folders) {
