@@ -27,7 +27,8 @@ TEST_P(PluginLoopsBoot, WorksAsItsAuthorSawIt) {
   checkboot(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, PluginLoopsBoot, ::testing::Values("waits", "delayloop", "isrflag"),
+INSTANTIATE_TEST_SUITE_P(Fixtures, PluginLoopsBoot, ::testing::Values("waits", "delayloop", "isrflag", "nestedsleep",
+                                           "delaycalls", "isrcounter", "busywait", "gotowait"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
                          });

@@ -27,7 +27,8 @@ TEST_P(PluginVolatileBoot, WorksAsItsAuthorSawIt) {
   checkboot(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, PluginVolatileBoot, ::testing::Values("dmalocal", "deadpixel"),
+INSTANTIATE_TEST_SUITE_P(Fixtures, PluginVolatileBoot, ::testing::Values("dmalocal", "deadpixel", "registerhelpers",
+                                           "biosframes"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
                          });

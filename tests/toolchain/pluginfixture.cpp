@@ -20,7 +20,7 @@ using namespace toolchaintest;
 
 // Patterns of the assembly by name: a store of a halfword, of a word; a load of a word, of a
 // halfword; a conditional branch (a loop that stays has one); a label right before a load (a
-// load inside a loop).
+// load inside a loop); a branch to itself (a loop that hangs); a load through a register.
 const std::map<std::string, std::string> patterns = {
     {"strh", "\\tstrh\\t"},
     {"str", "\\tstr\\t"},
@@ -28,6 +28,8 @@ const std::map<std::string, std::string> patterns = {
     {"ldrh", "\\tldrh\\t"},
     {"branch", "\\tb(ne|eq|lt|le|gt|ge|hi|ls|cc|cs|mi|pl)\\t\\.L"},
     {"load-in-loop", "^\\.L[0-9]+:\\n\\tldr\\t"},
+    {"hang", "^(\\.L[0-9]+):\\n\\tb\\t\\1\\n"},
+    {"load", "\\tldr\\t(r[0-9]+|ip|lr), \\[(r[0-9]+|ip|lr)\\]"},
 };
 
 // What the verbose note of each kind of `expect:` says.
@@ -35,9 +37,12 @@ const std::map<std::string, std::string> notekinds = {
     {"volatile-load", "note: load from .* treated as volatile$"},
     {"volatile-store", "note: store to .* treated as volatile$"},
     {"barrier-store", "note: store to .* treated as volatile and as a memory barrier$"},
+    {"barrier", "note: store to .* treated as a memory barrier$"},
     {"delay", "note: loop kept as a delay: it runs all its iterations$"},
     {"wait", "note: loop kept as a wait: it reads memory each time round$"},
     {"section", "note: '.*' placed in section '.*', as '.*' holds code$"},
+    {"shared", "note: '.*' treated as volatile everywhere: .*$"},
+    {"bios", "note: BIOS call treated as a memory barrier$"},
 };
 
 struct scan {
@@ -85,6 +90,16 @@ compilefixture readfixture(const std::string& path) {
   std::regex directive("\\{ ([a-z-]+)(: ([^}]*[^ }]))? \\}");
   for (std::sregex_iterator c(f.source.begin(), f.source.end(), comment), end; c != end; ++c) {
     std::string text = c->str();
+    // Every "{ word" of a comment must be a whole directive.
+    std::regex start("\\{ [a-z-]+");
+    size_t whole = 0;
+    for (std::sregex_iterator m(text.begin(), text.end(), directive); m != end; ++m) {
+      ++whole;
+    }
+    size_t starts = std::distance(std::sregex_iterator(text.begin(), text.end(), start),
+                                  std::sregex_iterator());
+    EXPECT_EQ(whole, starts) << fixturename(path) << ".c: a directive that does not parse in "
+                             << text;
     for (std::sregex_iterator m(text.begin(), text.end(), directive); m != end; ++m) {
       size_t at = c->position() + m->position();
       int number = 1 + static_cast<int>(std::count(f.source.begin(), f.source.begin() + at, '\n'));
@@ -256,18 +271,19 @@ long number(const std::string& word) {
 // shows):
 //   frames N             run N frames
 //   keys N               hold the keys of mask N (1 = A) from now on
-//   vram16 X Y == V      the halfword at the pixel is V (or !=)
+//   vram16 X Y == V      the halfword at the pixel is V (or != V, or < V)
 //   vram32 X Y >= V      the word at the pixel and the next is at least V
 //   screen X Y == V      the screen shows colour V at the pixel
 //   mark X Y             remember the halfword at the pixel
 //   change X Y MIN MAX   it has grown by MIN to MAX since it was marked
-// Lines starting with # and the without-plugin: line are not steps.
+// Lines starting with # and the without-plugin: and without-part: lines are not steps.
 std::string runscript(gbarun& gba, const std::string& script) {
   std::map<std::pair<unsigned, unsigned>, uint16_t> marks;
   std::istringstream lines(script);
   std::string line;
   for (int n = 1; std::getline(lines, line); ++n) {
-    if (line.empty() || line[0] == '#' || line.rfind("without-plugin:", 0) == 0) {
+    if (line.empty() || line[0] == '#' || line.rfind("without-plugin:", 0) == 0 ||
+        line.rfind("without-part:", 0) == 0) {
       continue;
     }
     size_t colon = line.find(':');
@@ -291,7 +307,9 @@ std::string runscript(gbarun& gba, const std::string& script) {
         return failed + " (" + std::to_string(grown) + ")";
       }
     } else if (step == "vram16") {
-      if ((vram16(gba, x, y) == number(b)) != (op == "==")) {
+      uint16_t v = vram16(gba, x, y);
+      bool holds = op == "<" ? v < number(b) : (v == number(b)) == (op == "==");
+      if (!holds) {
         return failed + " (" + std::to_string(vram16(gba, x, y)) + ")";
       }
     } else if (step == "vram32") {
@@ -311,14 +329,33 @@ std::string runscript(gbarun& gba, const std::string& script) {
 
 }  // namespace
 
-std::string buildandboot(const std::string& name, bool plugin) {
-  fs::path source = fs::path(QUORVELGBA_FIXTURES) / name;
-  std::string script = readfile(source / "boot.txt");
-  fs::path dir = projectcopy(source);
-  std::string out = runtool(dir, nullptr, plugin);
-  if (out.find(tooltext::imaged) == std::string::npos || !fs::exists(dir / "main.gba")) {
-    return "build failed:\n" + out;
+namespace {
+
+// Builds every .c file of `dir` with bin/gcc as the tool compiles, with `flags` after, and
+// links them into a multiboot main.gba; what the steps wrote when one failed, else "".
+std::string buildwith(const fs::path& dir, const std::vector<std::string>& flags) {
+  const std::string gcc = devkit + "/bin/gcc";
+  std::vector<std::vector<std::string>> steps;
+  std::vector<std::string> link = {gcc, "-marm", "-mthumb-interwork", "-o", "main.elf"};
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().extension() == ".c") {
+      std::vector<std::string> compile = {gcc, "-c", "-O3", "-mthumb-interwork",
+                                          entry.path().filename().string()};
+      compile.insert(compile.end(), flags.begin(), flags.end());
+      steps.push_back(compile);
+      link.push_back(entry.path().stem().string() + ".o");
+    }
   }
+  link.push_back(multibootobj);
+  steps.push_back(link);
+  steps.push_back({devkit + "/bin/objcopy", "-O", "binary", "main.elf", "main.gba"});
+  int status = -1;
+  std::string out = devkitrun(dir, steps, &status);
+  return status == 0 ? "" : "build failed:\n" + out;
+}
+
+// Boots main.gba of `dir` in both modes and runs `script`; what failed, or "".
+std::string bootandrun(const fs::path& dir, const std::string& script) {
   std::string failed;
   for (bootmode mode : bothmodes) {
     auto gba = boot(dir / "main.gba", mode);
@@ -333,6 +370,19 @@ std::string buildandboot(const std::string& name, bool plugin) {
   return failed;
 }
 
+}  // namespace
+
+std::string buildandboot(const std::string& name, bool plugin) {
+  fs::path source = fs::path(QUORVELGBA_FIXTURES) / name;
+  std::string script = readfile(source / "boot.txt");
+  fs::path dir = projectcopy(source);
+  std::string out = runtool(dir, nullptr, plugin);
+  if (out.find(tooltext::imaged) == std::string::npos || !fs::exists(dir / "main.gba")) {
+    return "build failed:\n" + out;
+  }
+  return bootandrun(dir, script);
+}
+
 void checkboot(const std::string& name) {
   std::string script = readfile(fs::path(QUORVELGBA_FIXTURES) / name / "boot.txt");
   std::smatch m;
@@ -342,6 +392,22 @@ void checkboot(const std::string& name) {
   std::string fails = buildandboot(name, false);
   EXPECT_NE(fails.find(m[2]), std::string::npos)
       << "expected \"" << m[2] << "\" without the plugin, got:\n" << fails;
+  // without-part: PART: TEXT, the same failure with only that part of the plugin off.
+  std::regex withoutpart("(^|\\n)without-part: ([a-z]+): ([^\\n]*)");
+  for (std::sregex_iterator p(script.begin(), script.end(), withoutpart), end; p != end; ++p) {
+    fs::path dir = projectcopy(fs::path(QUORVELGBA_FIXTURES) / name);
+    std::string part = (*p)[2], fault = (*p)[3];
+    std::string failed = buildwith(dir, {"-fplugin-arg-gbaplugin-disable=" + part});
+    if (failed.empty()) {
+      failed = bootandrun(dir, script);
+    }
+    EXPECT_NE(failed.find(fault), std::string::npos)
+        << "expected \"" << fault << "\" without the part " << part << ", got:\n" << failed;
+    // The rest of the plugin alone does not make the difference, and the part does.
+    fs::path full = projectcopy(fs::path(QUORVELGBA_FIXTURES) / name);
+    std::string with = buildwith(full, {});
+    EXPECT_EQ(with.empty() ? bootandrun(full, script) : with, "") << "the same build with the part";
+  }
 }
 
 }  // namespace pluginfixture

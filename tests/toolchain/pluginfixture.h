@@ -44,7 +44,8 @@ std::string fixturename(const std::string& path);
 std::string buildandboot(const std::string& name, bool plugin);
 
 /// Checks the boot fixture `name`: all of boot.txt holds with the plugin, and without it
-/// the build or the script fails as its "without-plugin:" line says.
+/// the build or the script fails as its "without-plugin:" line says; each
+/// "without-part: PART: TEXT" line says how it fails with only the part PART off.
 void checkboot(const std::string& name);
 
 }  // namespace pluginfixture

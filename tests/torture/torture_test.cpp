@@ -48,36 +48,55 @@ struct exception {
   const char* where = "";  // where the loop comes from, when not written in the function
 };
 // The plugin keeps a loop that has no effect outside itself (a delay, as GCC 3.2 kept it),
-// also one counting in a global, and re-reads what a loop that only reads memory waits on;
-// every other loop is the plain compiler's.
+// also one counting in a global or calling functions of the file that have no effect, as
+// written or once early inlining shows it; it re-reads what a loop that only reads memory
+// waits on, and what the exit of any loop reads when nothing in the loop stores it; every
+// other loop is the plain compiler's.
 const char* const delay = "a loop with no effect: kept as a delay";
 const char* const counter = "a loop counting in a global: kept as a delay, the count as before";
 const char* const wait = "a loop that only reads memory: a wait, re-reading it each time round";
 const char* const anchor = "the anchor of the globals a changed function reads";
+// A global that a wait reads (or an interrupt handler stores) is volatile in every access.
+const char* const shared = "a global that a wait reads: volatile, and laid out as volatile";
 // The plugin sends a printf or scanf call whose format needs no floating point to the C
 // library's integer formatter.
 const char* const formatter = "a printf or scanf call whose format needs no floating point: "
                               "it calls the integer formatter";
 const std::vector<exception> exceptions = {
+    {"20000205-1.c", "main", delay, "f's, whose loop calls f(0), which has no effect"},
     {"20000412-4.c", "f", delay},
     {"20000412-4.c", "main", delay, "f's, inlined"},
+    {"20000801-2.c", "main", wait, "test's, once bar and baz are inlined"},
+    {"20000910-1.c", "main", delay, "once foo, bar and baz are inlined"},
+    {"20001111-1.c", "main", delay, "foo's, calling the empty bar"},
+    {"20010119-1.c", "main", delay, "foo's, calling the empty bar and baz"},
     {"20011126-2.c", "main", wait, "test's, while *in is not 'a', inlined"},
     {"20020406-1.c", "DUPFFexgcd", formatter},
     {"20020406-1.c", "main", formatter},
     {"20021120-3.c", "foo", formatter},
     {"20021120-3.c", "main", formatter},
+    {"20021219-1.c", "main", wait, "once foo is inlined"},
+    {"20031201-1.c", "<data>", shared, "test_t1"},
+    {"20031201-1.c", "f1", wait, "do f0(); while (test_t1), f0 storing no test_t1"},
     {"20070201-1.c", "foo", formatter},
     {"20070201-1.c", "main", formatter},
     {"20121108-1.c", "main", formatter},
+    {"20140212-1.c", "<data>", shared, "f"},
+    {"20140212-1.c", "fn1", wait, "its exit reads only f, which it never stores"},
     {"20150611-1.c", "main", wait},
     {"920501-9.c", "main", formatter},
     {"920501-9.c", "print_longlong", formatter},
     {"920726-1.c", "first", formatter},
     {"920726-1.c", "second", formatter},
+    {"930406-1.c", "f", delay, "a goto loop"},
     {"930719-1.c", "main", delay, "f's, while bar is not 1, inlined"},
     {"941014-2.c", "f", formatter},
+    {"950906-1.c", "f", delay, "calling the empty g"},
+    {"950906-1.c", "main", delay, "f's, inlined"},
     {"961017-1.c", "main", delay},
     {"980605-1.c", "f", formatter},
+    {"990128-1.c", "main", wait, "look's, inlined"},
+    {"990804-1.c", "main", delay, "calling gfbyte, which has no effect"},
     {"991216-4.c", "main", delay, "bug's, inlined"},
     {"builtins/pr23484-chk.c", "test1", formatter},
     {"builtins/snprintf-chk.c", "test1", formatter},
@@ -97,6 +116,9 @@ const std::vector<exception> exceptions = {
     {"pr104196.c", "main", wait},
     {"pr104814.c", "main", delay},
     {"pr36691.c", "func_1", counter},
+    {"pr49712.c", "main", wait, "while (c), nothing in the loop storing c"},
+    {"pr59014.c", "foo", wait, "on a and b, stepping the dead global c"},
+    {"pr59014.c", "main", wait, "foo's, inlined"},
     {"pr36691.c", "main", counter, "func_1's, inlined"},
     {"pr57860.c", "foo", counter},
     {"pr58431.c", "main", counter},
@@ -116,6 +138,7 @@ const std::vector<exception> exceptions = {
     {"pr79286.c", "main", formatter},
     {"pr79327.c", "main", formatter},
     {"pr83298.c", "main", counter},
+    {"pr85582-1.c", "main", wait, "two goto loops, on a and on e"},
     {"pr97421-1.c", "f", counter},
     {"pr97695.c", "j", wait, "i's, inlined"},
     {"printf-1.c", "main", formatter},
@@ -146,7 +169,8 @@ const std::vector<exception> exceptions = {
 std::string row(const std::string& source, const std::string& function, const exception* e) {
   std::string why = "?";
   for (const auto& [text, name] : {std::pair{delay, "delay"}, std::pair{counter, "counter"},
-                                   std::pair{wait, "wait"}, std::pair{anchor, "anchor"}}) {
+                                   std::pair{wait, "wait"}, std::pair{anchor, "anchor"},
+                                   std::pair{shared, "shared"}, std::pair{formatter, "formatter"}}) {
     if (e != nullptr && e->why == text) why = name;
   }
   std::string out = "{\"" + source + "\", \"" + function + "\", " + why;

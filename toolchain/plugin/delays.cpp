@@ -1,18 +1,20 @@
 // QuorvelGBA toolchain - GCC plugin for GBA sources: delay and wait loops stay.
 //
-// Old sources pace themselves with loops that compute nothing anyone reads
-// (for (i = 0; i < n; i++); or the Sleep() of many tutorials, for (x = 0; x < 30000; x++)
-// c = c + 2; on a dead local), and wait in loops for a flag that an interrupt handler sets
-// (while (!vblankflag);). GCC 3.2 kept such loops; GCC 12 deletes a delay and reads the
-// flag once. Each loop of a function, as written and before any optimisation, is one of:
-// - a delay: it stores to no memory but its own counter (a variable, maybe a global, that
-//   its exit condition reads and that it steps by a constant), reads no other memory,
-//   calls nothing, touches nothing volatile, leaves to one place only (not also to an
-//   abort()), and no value it computes is used after it. It keeps all its iterations: an
-//   empty volatile asm runs in each, with no operands and no clobbers, so nothing around
-//   the loop is reloaded or kept in memory for it, and its dead arithmetic may still go;
-// - a wait: as a delay, except that it also reads memory. Its loads become volatile, so
-//   the flag is read each time round and nothing else changes;
+// Old sources pace themselves with loops that compute nothing anyone reads (the Sleep() of
+// many tutorials, for (x = 0; x < 30000; x++) c = c + 2; on a dead local) and wait in loops
+// for a flag that an interrupt handler sets (while (!vblankflag);). GCC 3.2 kept such loops;
+// GCC 12 deletes a delay and reads the flag once. Each loop, as written (from unit.cpp's
+// pass) and again after early inlining, is one of:
+// - a delay: it stores to no memory but its counters (variables its exit condition reads,
+//   or globals nothing else reads, stepped by constants), reads no other memory, calls only
+//   functions of the file that have no effect, leaves to one place only (not also to an
+//   abort()), and no value it computes is used after it. It and every loop inside it keep
+//   all their iterations: an empty volatile asm runs in each, with no operands and no
+//   clobbers, so nothing around the loop is reloaded or kept in memory for it;
+// - a wait: a delay that reads memory, or a loop whose exit conditions read only memory that
+//   nothing in the loop stores (or call functions of the file that read it and have no
+//   effect), whatever else it does. Those loads become volatile, and the globals they read
+//   volatile in every function;
 // - any other loop, which is left exactly as it is.
 // Delays and waits are not unrolled (as #pragma GCC unroll 1 asks): unrolled, a delay
 // would take less time.
@@ -33,12 +35,13 @@
 #include "tree-cfg.h"
 #include "tree-into-ssa.h"
 #include "hash-set.h"
+#include "dominance.h"
 
 #include "gbaplugin.h"
 
 namespace {
 
-enum kind { other, delay, wait };
+enum kind { other, delay, waitloop };
 
 // A cycle of a function's control flow: a loop as GCC found it, or, in a loop entered
 // again by more than one edge (while (1) { while (!flag); ... }), the blocks that lead
@@ -229,7 +232,7 @@ kind classify(const cycle& c) {
     }
   }
   bool reads = false;
-  std::vector<tree> stored;
+  std::vector<tree> stored, loaded;
   for (basic_block bb : c.blocks) {
     for (gphi_iterator gsi = gsi_start_phis(bb); !gsi_end_p(gsi); gsi_next(&gsi)) {
       tree name = gimple_phi_result(gsi.phi());
@@ -240,8 +243,23 @@ kind classify(const cycle& c) {
     for (gimple_stmt_iterator gsi = gsi_start_bb(bb); !gsi_end_p(gsi); gsi_next(&gsi)) {
       gimple* stmt = gsi_stmt(gsi);
       if (is_gimple_debug(stmt) || gimple_code(stmt) == GIMPLE_LABEL ||
-          gimple_code(stmt) == GIMPLE_COND || gimple_code(stmt) == GIMPLE_NOP) {
+          gimple_code(stmt) == GIMPLE_COND || gimple_code(stmt) == GIMPLE_NOP ||
+          gimple_code(stmt) == GIMPLE_PREDICT) {
         continue;
+      }
+      if (gcall* call = dyn_cast<gcall*>(stmt)) {
+        // A call of a function of the file that has no effect is as good as its value; one
+        // whose value reads memory, a load (see busywait).
+        tree callee = gimple_call_fndecl(call);
+        tree lhs = gimple_call_lhs(call);
+        bool unused = !lhs || (TREE_CODE(lhs) == SSA_NAME && has_zero_uses(lhs));
+        const hash_set<tree>* read = callee ? unit::reads(callee) : nullptr;
+        if (callee && unit::noeffect(callee) &&
+            (unused || (TREE_CODE(lhs) == SSA_NAME && !usedoutside(lhs, c) && read &&
+                        read->is_empty()))) {
+          continue;
+        }
+        return other;
       }
       if (!is_gimple_assign(stmt) || gimple_clobber_p(stmt)) {
         // Calls, asm statements, switches, exception handling: work of its own.
@@ -260,20 +278,134 @@ kind classify(const cycle& c) {
       }
       if (gimple_vuse(stmt) && !gimple_vdef(stmt)) {
         reads = true;
+        loaded.push_back(get_base_address(gimple_assign_rhs1(stmt)));
       }
     }
   }
   if (!stored.empty()) {
     hash_set<tree> counters = conditionvariables(c);
     for (tree var : stored) {
-      if (!counters.contains(var)) {
+      if (!counters.contains(var) && !(is_global_var(var) && unit::onlystepped(var))) {
         return other;
       }
     }
-    // A counter in memory is a delay: it is read only to be counted.
+    // A counter in memory is a delay: it is read only to be counted. A loop that also
+    // reads other memory waits on it, if anything.
+    for (tree base : loaded) {
+      if (std::find(stored.begin(), stored.end(), base) == stored.end()) {
+        return other;
+      }
+    }
     return delay;
   }
-  return reads ? wait : delay;
+  return reads ? waitloop : delay;
+}
+
+// A wait that also does other work: the exit conditions of `c` depend on nothing the loop
+// computes but loads of globals (or constant addresses) that nothing in it stores, and the
+// values of functions of the file that have no effect. Sets `loads` to those loads and
+// `variables` to the globals read, also by those functions; false for any other loop.
+bool busywait(const cycle& c, std::vector<gimple*>* loads, std::vector<tree>* variables) {
+  if (c.exits.empty()) {
+    return false;
+  }
+  auto_vec<tree> work;
+  hash_set<tree> seen;
+  for (edge e : c.exits) {
+    gcond* cond = safe_dyn_cast<gcond*>(last_stmt(e->src));
+    if (!cond) {
+      return false;
+    }
+    work.safe_push(gimple_cond_lhs(cond));
+    work.safe_push(gimple_cond_rhs(cond));
+  }
+  bool waits = false;
+  while (!work.is_empty()) {
+    tree value = work.pop();
+    if (TREE_CODE(value) != SSA_NAME || seen.add(value) || SSA_NAME_IS_DEFAULT_DEF(value) ||
+        !c.contains(gimple_bb(SSA_NAME_DEF_STMT(value)))) {
+      continue;
+    }
+    gimple* def = SSA_NAME_DEF_STMT(value);
+    if (gcall* call = dyn_cast<gcall*>(def)) {
+      tree callee = gimple_call_fndecl(call);
+      const hash_set<tree>* read = callee && unit::noeffect(callee) ? unit::reads(callee)
+                                                                     : nullptr;
+      if (!read) {
+        return false;
+      }
+      for (tree var : *read) {
+        variables->push_back(var);
+      }
+      waits = true;
+      for (unsigned i = 0; i < gimple_call_num_args(call); ++i) {
+        work.safe_push(gimple_call_arg(call, i));
+      }
+      continue;
+    }
+    gassign* a = dyn_cast<gassign*>(def);
+    if (!a) {
+      // A PHI: a value carried round the loop.
+      return false;
+    }
+    if (gimple_assign_single_p(a) && gimple_vuse(a)) {
+      tree ref = gimple_assign_rhs1(a);
+      tree base = get_base_address(ref);
+      bool global = base && VAR_P(base) && is_global_var(base);
+      bool constant = base && TREE_CODE(base) == MEM_REF &&
+                      TREE_CODE(TREE_OPERAND(base, 0)) == INTEGER_CST;
+      if (!global && !constant) {
+        return false;
+      }
+      for (tree t = ref; handled_component_p(t); t = TREE_OPERAND(t, 0)) {
+        if (TREE_CODE(t) == ARRAY_REF) {
+          work.safe_push(TREE_OPERAND(t, 1));
+        }
+      }
+      if (global && TREE_READONLY(base)) {
+        // A constant is no more than its value.
+        continue;
+      }
+      loads->push_back(a);
+      if (global) {
+        variables->push_back(base);
+      }
+      waits = true;
+      continue;
+    }
+    ssa_op_iter iter;
+    tree operand;
+    FOR_EACH_SSA_TREE_OPERAND(operand, def, iter, SSA_OP_USE) {
+      work.safe_push(operand);
+    }
+  }
+  if (!waits) {
+    return false;
+  }
+  // Nothing in the loop may store what it waits on.
+  for (basic_block bb : c.blocks) {
+    for (gimple_stmt_iterator gsi = gsi_start_bb(bb); !gsi_end_p(gsi); gsi_next(&gsi)) {
+      gimple* stmt = gsi_stmt(gsi);
+      if (!gimple_vdef(stmt)) {
+        continue;
+      }
+      for (tree var : *variables) {
+        if (gcall* call = dyn_cast<gcall*>(stmt)) {
+          if (unit::maystore(gimple_call_fndecl(call), var)) {
+            return false;
+          }
+        } else if (gimple_code(stmt) != GIMPLE_ASSIGN) {
+          return false;
+        } else {
+          tree base = get_base_address(gimple_assign_lhs(stmt));
+          if (base == var || (TREE_ADDRESSABLE(var) && !DECL_P(base))) {
+            return false;
+          }
+        }
+      }
+    }
+  }
+  return true;
 }
 
 // Where a note about `c` goes: its first exit condition.
@@ -306,17 +438,24 @@ bool volatileload(gimple* stmt) {
   return true;
 }
 
-// Makes the loads of `c` volatile.
-void volatileloads(const cycle& c) {
+// Makes the loads of `c` volatile; returns whether any was not.
+bool volatileloads(const cycle& c) {
+  bool changed = false;
   for (basic_block bb : c.blocks) {
     for (gimple_stmt_iterator gsi = gsi_start_bb(bb); !gsi_end_p(gsi); gsi_next(&gsi)) {
       gimple* stmt = gsi_stmt(gsi);
-      if (is_gimple_assign(stmt) && gimple_vuse(stmt) && !gimple_vdef(stmt) &&
-          volatileload(stmt)) {
+      if (!is_gimple_assign(stmt) || !gimple_vuse(stmt) || gimple_vdef(stmt)) {
+        continue;
+      }
+      // A constant does not change while the loop waits.
+      tree base = get_base_address(gimple_assign_rhs1(stmt));
+      if (!(base && VAR_P(base) && TREE_READONLY(base)) && volatileload(stmt)) {
         update_stmt(stmt);
+        changed = true;
       }
     }
   }
+  return changed;
 }
 
 // An empty volatile asm, with no operands and no clobbers, run once each time round `c`:
@@ -330,60 +469,140 @@ void keepiterations(const cycle& c) {
   gsi_insert_before(&gsi, keep, GSI_SAME_STMT);
 }
 
-// The delays and waits of `fn`, with what each is.
-std::vector<std::pair<cycle, kind>> findloops(function* fn) {
-  std::vector<std::pair<cycle, kind>> found;
+// A loop found to keep: what it is, and for a wait that does other work, the loads it
+// waits on and the globals they read.
+struct found {
+  cycle c;
+  kind k;
+  std::vector<gimple*> loads;
+  std::vector<tree> variables;
+};
+
+// The delays and waits of `fn`. Every loop inside a delay is a delay too.
+std::vector<found> findloops(function* fn) {
+  std::vector<found> loops;
+  hash_set<loop*> delays;
   for (loop* l : loops_list(fn, 0)) {
+    if (delays.contains(l)) {
+      continue;
+    }
     cycle whole = wholeloop(fn, l);
     kind k = classify(whole);
-    if (k != other || whole.back.size() < 2) {
-      if (k != other) {
-        found.push_back({whole, k});
+    found f{whole, k, {}, {}};
+    if (k == other && busywait(whole, &f.loads, &f.variables)) {
+      f.k = waitloop;
+    }
+    if (f.k != other || whole.back.size() < 2) {
+      if (f.k == delay) {
+        for (loop* inner : loops_list(fn, 0, l)) {
+          if (!delays.add(inner)) {
+            loops.push_back({wholeloop(fn, inner), delay, {}, {}});
+          }
+        }
+      }
+      if (f.k != other) {
+        loops.push_back(f);
       }
       continue;
     }
     for (edge latch : whole.back) {
       cycle part = backedgecycle(fn, l, latch);
-      if ((k = classify(part)) != other) {
-        found.push_back({part, k});
+      found p{part, classify(part), {}, {}};
+      if (p.k == other && busywait(part, &p.loads, &p.variables)) {
+        p.k = waitloop;
+      }
+      if (p.k != other) {
+        loops.push_back(p);
       }
     }
   }
-  return found;
+  return loops;
 }
 
-// Keeps the delays and waits of `fn`. Returns whether a statement was added.
-bool keeploops(function* fn) {
-  std::vector<std::pair<cycle, kind>> found = findloops(fn);
+}  // namespace
+
+bool keeploops(function* fn, bool early) {
+  if (number_of_loops(fn) <= 1) {
+    return false;
+  }
+  // The loops' bodies are found by dominance.
+  calculate_dominance_info(CDI_DOMINATORS);
+  std::vector<found> loops = findloops(fn);
   // Notes in the order of the source.
-  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-    expanded_location x = expand_location(where(a.first)), y = expand_location(where(b.first));
+  std::stable_sort(loops.begin(), loops.end(), [](const found& a, const found& b) {
+    expanded_location x = expand_location(where(a.c)), y = expand_location(where(b.c));
     return x.line != y.line ? x.line < y.line : x.column < y.column;
   });
   bool added = false;
-  for (const auto& [c, k] : found) {
-    note(where(c), k == delay ? "loop kept as a delay: it runs all its iterations"
-                              : "loop kept as a wait: it reads memory each time round");
-    if (c.whole) {
-      c.owner->unroll = 1;
+  for (const found& f : loops) {
+    // What a wait reads becomes volatile everywhere, also what the functions it calls read
+    // (found before its loads become volatile).
+    std::vector<tree> variables;
+    if (f.k == waitloop && early) {
+      variables = f.variables;
+      if (f.loads.empty()) {
+        // A wait that only reads: what it reads.
+        for (basic_block bb : f.c.blocks) {
+          for (gimple_stmt_iterator gsi = gsi_start_bb(bb); !gsi_end_p(gsi); gsi_next(&gsi)) {
+            gimple* stmt = gsi_stmt(gsi);
+            if (is_gimple_assign(stmt) && gimple_vuse(stmt) && gimple_assign_single_p(stmt)) {
+              tree base = get_base_address(gimple_assign_rhs1(stmt));
+              if (base && VAR_P(base)) {
+                variables.push_back(base);
+              }
+            }
+          }
+        }
+      }
+      variables.erase(std::remove_if(variables.begin(), variables.end(), [](tree var) {
+                        return !is_global_var(var) || TREE_THIS_VOLATILE(var) ||
+                               TREE_READONLY(var);
+                      }),
+                      variables.end());
     }
-    if (k == delay) {
-      keepiterations(c);
+    bool changed = true;
+    if (f.k == delay) {
+      keepiterations(f.c);
       added = true;
+    } else if (f.loads.empty()) {
+      changed = volatileloads(f.c);
     } else {
-      volatileloads(c);
+      changed = false;
+      for (gimple* load : f.loads) {
+        if (volatileload(load)) {
+          update_stmt(load);
+          changed = true;
+        }
+      }
+    }
+    if (f.c.whole) {
+      f.c.owner->unroll = 1;
+    }
+    if (!changed && variables.empty()) {
+      continue;
+    }
+    note(where(f.c), f.k == delay ? "loop kept as a delay: it runs all its iterations"
+                                  : "loop kept as a wait: it reads memory each time round");
+    for (tree var : variables) {
+      unit::makeshared(var, "a wait reads it");
     }
   }
   return added;
 }
 
+namespace {
+
+// The run after early inlining, for loops whose calls inlined away.
 class delaypass : public gimple_opt_pass {
 public:
   explicit delaypass(gcc::context* ctxt)
       : gimple_opt_pass(gimplepass("gbadelays", PROP_ssa | PROP_cfg | PROP_loops), ctxt) {}
   bool gate(function*) final override { return optimize > 0; }
   unsigned int execute(function* fn) final override {
-    if (keeploops(fn)) {
+    if (loops_state_satisfies_p(fn, LOOPS_NEED_FIXUP)) {
+      fix_loop_structure(nullptr);
+    }
+    if (keeploops(fn, false)) {
       mark_virtual_operands_for_renaming(fn);
       return TODO_update_ssa_only_virtuals;
     }
@@ -394,8 +613,9 @@ public:
 }  // namespace
 
 void registerdelayloops(const char* pluginname) {
-  // Right after the function is in SSA form: its loops are as written, before the
-  // optimisations that delete them.
-  static register_pass_info info = {new delaypass(g), "ssa", 1, PASS_POS_INSERT_AFTER};
+  // Before any optimisation, on every function of the file at once (unit.cpp), and again
+  // after early inlining.
+  unit::registerpass(pluginname);
+  static register_pass_info info = {new delaypass(g), "einline", 1, PASS_POS_INSERT_AFTER};
   register_callback(pluginname, PLUGIN_PASS_MANAGER_SETUP, nullptr, &info);
 }

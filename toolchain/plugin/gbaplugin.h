@@ -5,6 +5,11 @@
 #include "gcc-plugin.h"
 #include "tree.h"
 #include "tree-pass.h"
+#include "hash-set.h"
+#include "function.h"
+#include "basic-block.h"
+#include "gimple.h"
+#include "gimple-iterator.h"
 
 /// The parts of the plugin, each a row of plugin.cpp's table, in its order.
 enum class part { hardware, loops, sections, includes, formats, hints, copies };
@@ -23,6 +28,19 @@ void note(location_t where, const char* format, ...);
 /// the library function `like`, with its type and whether it may throw; one for the whole
 /// compile.
 tree libraryfunction(const char* name, tree like);
+
+/// Calls `visit` with each statement of `fn` but its debug statements, block by block.
+template <typename visitor>
+void eachstatement(function* fn, visitor visit) {
+  basic_block bb;
+  FOR_EACH_BB_FN(bb, fn) {
+    for (gimple_stmt_iterator gsi = gsi_start_bb(bb); !gsi_end_p(gsi); gsi_next(&gsi)) {
+      if (!is_gimple_debug(gsi_stmt(gsi))) {
+        visit(gsi_stmt(gsi));
+      }
+    }
+  }
+}
 
 /// The description of one of the plugin's GIMPLE passes: named `name` (as in
 /// -fdump-tree-NAME), requiring the properties `required` (PROP_ssa, PROP_cfg, ...) and
@@ -66,6 +84,42 @@ bool makevolatile(tree ref);
 
 /// Registers the pass that keeps delay loops and makes wait loops re-read memory.
 void registerdelayloops(const char* pluginname);
+
+/// Keeps the delays and waits of `fn` (in SSA form, with its loops). `early` is the run
+/// before any local optimisation; the later run after early inlining sees loops whose
+/// calls inlined away, and tells nothing already told. Returns whether statements were
+/// added (the virtual operands then need renaming).
+bool keeploops(function* fn, bool early);
+
+/// What the whole file says, worked out by unit.cpp's pass once every function is in SSA
+/// form and before any of them is optimised.
+namespace unit {
+/// Registers that pass, once for both parts that use it (loops, hardware).
+void registerpass(const char* pluginname);
+/// Whether a call of `fn` has no effect but its value: `fn` is defined in this file, and
+/// stores no memory, calls nothing that does, has no asm and no volatile access.
+bool noeffect(tree fn);
+/// Whether a call of `fn` may store the global `var`.
+bool maystore(tree fn, tree var);
+/// The globals that `fn`, a function of this file, reads itself; null for another.
+const hash_set<tree>* reads(tree fn);
+/// Whether nothing in the file reads the global `var` but to step it (var = var + 2).
+bool onlystepped(tree var);
+/// Makes the global `var` volatile in every access of every function, once the loops of
+/// every function have been looked at, for the reason `why` (told under verbose once).
+void makeshared(tree var, const char* why);
+}  // namespace unit
+
+/// Follows hardware addresses through the file's functions (from unit.cpp's pass, every
+/// function in SSA form): the pointer parameters that a direct call passes one, and the
+/// file-scope pointers and integers assigned one, to a fixed point; hardware.cpp's pass
+/// then treats accesses through them as through the address itself.
+void followhardware();
+
+/// Makes each volatile asm of `fn` whose text is a BIOS call (swi) a compiler memory
+/// barrier, as if it clobbered "memory": the BIOS waits for interrupts whose handlers
+/// write memory. Returns whether it changed any (the virtual operands then need renaming).
+bool biosbarriers(function* fn);
 
 /// Registers the callback that moves variables out of the code sections .iwram and .ewram
 /// into data sections of their own.

@@ -6,12 +6,15 @@
 // - every load and store whose address is known to lie in I/O registers, palette RAM, VRAM,
 //   OAM or cartridge save RAM (with its mirrors, as gbamemory.h maps them) becomes
 //   volatile. The address is followed through casts, pointer arithmetic, SSA copies and
-//   PHIs, and through loads of file-scope pointers whose initialiser is such an address;
+//   PHIs, through loads of file-scope pointers and integers whose initialiser is such an
+//   address or that the file assigns one, of constant tables of such addresses, and through
+//   pointer parameters that a direct call passes one (followhardware, from unit.cpp's pass);
 // - a store to an I/O register gets a compiler memory barrier before and after it, so DMA,
 //   the sound FIFOs and the BIOS see memory as the program wrote it, and what they wrote is
 //   read back after the store.
 // The pass runs after every constant propagation pass, so addresses made constant there
 // and helpers inlined since the last run are seen; it changes only what it recognises.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,7 @@
 #include "tree-into-ssa.h"
 #include "ssa-iterators.h"
 #include "sbitmap.h"
+#include "cgraph.h"
 
 #include "gbamemory.h"
 #include "gbaplugin.h"
@@ -66,22 +70,64 @@ region meet(region a, region b) {
   return a > b ? a : b;
 }
 
-// A file-scope pointer whose initialiser is a hardware address is taken to keep it: old
-// sources set such a pointer once (u16 *videoBuffer = (u16 *)0x6000000) and draw
-// through it everywhere.
+// Where hardware addresses go between functions (followhardware): the parameters that a
+// direct call passes one, and the globals assigned one at run time, by DECL_UID (GCC may
+// free a function's parameters once it is compiled, and reuse their memory).
+std::map<unsigned, region> parameterregions, globalregions;
+
+// What a value is known to reach when it comes from either of `a` and `b`, one of which is
+// known to be a hardware address: the hardware, and an I/O register when either is one.
+region either(region a, region b) {
+  if (a == plain || a == undecided) {
+    return b;
+  }
+  if (b == plain || b == undecided) {
+    return a;
+  }
+  return a == ioregisters || b == ioregisters ? ioregisters : displayorsave;
+}
+
+// A file-scope pointer or integer whose initialiser is a hardware address is taken to keep
+// it: old sources set such a pointer once (u16 *videoBuffer = (u16 *)0x6000000) and draw
+// through it everywhere; so is one assigned a hardware address anywhere in the file.
 region globalpointerregion(tree var) {
-  if (!VAR_P(var) || !is_global_var(var) || !POINTER_TYPE_P(TREE_TYPE(var))) {
+  if (!VAR_P(var) || !is_global_var(var) ||
+      !(POINTER_TYPE_P(TREE_TYPE(var)) || INTEGRAL_TYPE_P(TREE_TYPE(var)))) {
     return plain;
   }
+  auto assigned = globalregions.find(DECL_UID(var));
+  region r = assigned == globalregions.end() ? plain : assigned->second;
   tree init = DECL_INITIAL(var);
   if (!init || init == error_mark_node) {
-    return plain;
+    return r;
   }
   STRIP_NOPS(init);
   if (TREE_CODE(init) != INTEGER_CST) {
+    return r;
+  }
+  return either(r, classify(TREE_INT_CST_LOW(init)));
+}
+
+// What an element of the constant table `var` reaches: the hardware when every element is
+// a hardware address (const u32 timers[] = { 0x4000100, 0x4000104 }).
+region tableregion(tree var) {
+  if (!VAR_P(var) || !is_global_var(var) || !TREE_READONLY(var) || !DECL_INITIAL(var) ||
+      TREE_CODE(DECL_INITIAL(var)) != CONSTRUCTOR ||
+      CONSTRUCTOR_NELTS(DECL_INITIAL(var)) == 0) {
     return plain;
   }
-  return classify(TREE_INT_CST_LOW(init));
+  region r = plain;
+  unsigned i;
+  tree value;
+  FOR_EACH_CONSTRUCTOR_VALUE(CONSTRUCTOR_ELTS(DECL_INITIAL(var)), i, value) {
+    STRIP_NOPS(value);
+    region element = TREE_CODE(value) == INTEGER_CST ? classify(TREE_INT_CST_LOW(value)) : plain;
+    if (element == plain) {
+      return plain;
+    }
+    r = either(r, element);
+  }
+  return r;
 }
 
 // Where every SSA name of a function points, worked out once for the whole function: a
@@ -176,7 +222,9 @@ private:
   // What the definition of `name` says, given what its operands are known to reach.
   region definition(tree name) const {
     if (SSA_NAME_IS_DEFAULT_DEF(name)) {
-      return plain;
+      auto parameter = SSA_NAME_VAR(name) ? parameterregions.find(DECL_UID(SSA_NAME_VAR(name)))
+                                          : parameterregions.end();
+      return parameter == parameterregions.end() ? plain : parameter->second;
     }
     gimple* def = SSA_NAME_DEF_STMT(name);
     if (gphi* phi = dyn_cast<gphi*>(def)) {
@@ -203,6 +251,10 @@ private:
     }
     if (code == VAR_DECL) {
       return globalpointerregion(rhs1);
+    }
+    if (code == ARRAY_REF) {
+      tree base = get_base_address(rhs1);
+      return base ? tableregion(base) : plain;
     }
     return plain;
   }
@@ -408,8 +460,199 @@ bool hardwarepointers::holds(tree ref) const {
 }
 
 void registerhardwarepass(const char* pluginname) {
+  // Before any optimisation, the rules that cross functions and the BIOS calls (unit.cpp).
+  unit::registerpass(pluginname);
   // After every instance of the constant propagation pass: the first sees the addresses
   // of early-inlined helpers, the later ones those of helpers inlined between functions.
   static register_pass_info info = {new hardwarepass(g), "ccp", 0, PASS_POS_INSERT_AFTER};
   register_callback(pluginname, PLUGIN_PASS_MANAGER_SETUP, nullptr, &info);
+}
+
+namespace {
+
+// Whether `fn` has anything that may be a hardware address: a constant in the hardware's
+// range, a global or a parameter known to hold one. Most functions have none, and skip the
+// data flow.
+bool mentionshardware(function* fn) {
+  for (tree parm = DECL_ARGUMENTS(fn->decl); parm; parm = DECL_CHAIN(parm)) {
+    if (parameterregions.count(DECL_UID(parm))) {
+      return true;
+    }
+  }
+  bool found = false;
+  eachstatement(fn, [&](gimple* stmt) {
+    for (unsigned i = 0; i < gimple_num_ops(stmt) && !found; ++i) {
+      tree op = gimple_op(stmt, i);
+      while (op && handled_component_p(op)) {
+        op = TREE_OPERAND(op, 0);
+      }
+      if (op && TREE_CODE(op) == MEM_REF) {
+        op = TREE_OPERAND(op, 0);
+      }
+      found = op && ((TREE_CODE(op) == INTEGER_CST && classify(TREE_INT_CST_LOW(op)) != plain) ||
+                     (VAR_P(op) && (globalpointerregion(op) != plain || tableregion(op) != plain)));
+    }
+  });
+  return found;
+}
+
+// Makes what `regions` says of `key` include `r`; returns whether it changed.
+bool raise(std::map<unsigned, region>& regions, tree key, region r) {
+  if (r == plain || r == undecided) {
+    return false;
+  }
+  auto [at, added] = regions.emplace(DECL_UID(key), r);
+  region joined = either(at->second, r);
+  bool changed = added || joined != at->second;
+  at->second = joined;
+  return changed;
+}
+
+// Whether the value `value` is computed only from constant addresses in palette RAM, VRAM or
+// OAM. A helper that takes such a pointer keeps its plain accesses: a loop of byte stores
+// there is what GCC makes a memset of, which the C library does with the widths that
+// memory takes, where volatile byte stores would write each byte twice.
+bool displayonly(tree value) {
+  auto_vec<tree> work;
+  hash_set<tree> seen;
+  work.safe_push(value);
+  bool found = false;
+  while (!work.is_empty()) {
+    tree t = work.pop();
+    if (seen.add(t)) {
+      continue;
+    }
+    if (TREE_CODE(t) == INTEGER_CST) {
+      gbamemory::kind k = gbamemory::classify(TREE_INT_CST_LOW(t));
+      if (k != gbamemory::kind::palette && k != gbamemory::kind::vram &&
+          k != gbamemory::kind::oam) {
+        return false;
+      }
+      found = true;
+      continue;
+    }
+    gimple* def = TREE_CODE(t) == SSA_NAME && !SSA_NAME_IS_DEFAULT_DEF(t)
+                      ? SSA_NAME_DEF_STMT(t) : nullptr;
+    if (gphi* phi = def ? dyn_cast<gphi*>(def) : nullptr) {
+      for (unsigned i = 0; i < gimple_phi_num_args(phi); ++i) {
+        work.safe_push(gimple_phi_arg_def(phi, i));
+      }
+    } else if (gassign* a = def ? dyn_cast<gassign*>(def) : nullptr) {
+      enum tree_code code = gimple_assign_rhs_code(a);
+      if (code == POINTER_PLUS_EXPR || CONVERT_EXPR_CODE_P(code) || code == SSA_NAME ||
+          code == INTEGER_CST) {
+        work.safe_push(gimple_assign_rhs1(a));
+      } else {
+        return false;
+      }
+    } else {
+      return false;
+    }
+  }
+  return found;
+}
+
+// One round over the file: what the calls and stores of each function pass on.
+bool followround() {
+  bool changed = false;
+  cgraph_node* node;
+  FOR_EACH_FUNCTION_WITH_GIMPLE_BODY(node) {
+    function* fn = node->get_fun();
+    push_cfun(fn);
+    if (mentionshardware(fn)) {
+      addresses where(fn);
+      eachstatement(fn, [&](gimple* stmt) {
+        if (gcall* call = dyn_cast<gcall*>(stmt)) {
+          tree callee = gimple_call_fndecl(call);
+          cgraph_node* target = callee ? cgraph_node::get(callee) : nullptr;
+          tree parm = target && target->has_gimple_body_p() ? DECL_ARGUMENTS(callee) : NULL_TREE;
+          for (unsigned i = 0; parm && i < gimple_call_num_args(call); ++i) {
+            tree arg = gimple_call_arg(call, i);
+            if (!displayonly(arg)) {
+              changed |= raise(parameterregions, parm, where.pointer(arg));
+            }
+            parm = DECL_CHAIN(parm);
+          }
+        } else if (gimple_assign_single_p(stmt) && gimple_vdef(stmt)) {
+          tree lhs = gimple_assign_lhs(stmt);
+          if (VAR_P(lhs) && is_global_var(lhs) &&
+              (POINTER_TYPE_P(TREE_TYPE(lhs)) || INTEGRAL_TYPE_P(TREE_TYPE(lhs)))) {
+            changed |= raise(globalregions, lhs, where.pointer(gimple_assign_rhs1(stmt)));
+          }
+        }
+      });
+    }
+    pop_cfun();
+  }
+  return changed;
+}
+
+// asm volatile ("swi ...") with a "memory" clobber added.
+gasm* withmemoryclobber(gasm* a) {
+  vec<tree, va_gc>*inputs = nullptr, *outputs = nullptr, *clobbers = nullptr;
+  for (unsigned i = 0; i < gimple_asm_ninputs(a); ++i) {
+    vec_safe_push(inputs, gimple_asm_input_op(a, i));
+  }
+  for (unsigned i = 0; i < gimple_asm_noutputs(a); ++i) {
+    vec_safe_push(outputs, gimple_asm_output_op(a, i));
+  }
+  for (unsigned i = 0; i < gimple_asm_nclobbers(a); ++i) {
+    vec_safe_push(clobbers, gimple_asm_clobber_op(a, i));
+  }
+  vec_safe_push(clobbers, build_tree_list(NULL_TREE, build_string(7, "memory")));
+  gasm* b = gimple_build_asm_vec(gimple_asm_string(a), inputs, outputs, clobbers, nullptr);
+  gimple_asm_set_volatile(b, true);
+  gimple_asm_set_input(b, gimple_asm_input_p(a));
+  gimple_set_location(b, gimple_location(a));
+  for (unsigned i = 0; i < gimple_asm_noutputs(b); ++i) {
+    tree value = TREE_VALUE(gimple_asm_output_op(b, i));
+    if (TREE_CODE(value) == SSA_NAME) {
+      SSA_NAME_DEF_STMT(value) = b;
+    }
+  }
+  return b;
+}
+
+// Whether the asm `a` is a BIOS call without a "memory" clobber.
+bool bioscall(gasm* a) {
+  if (!gimple_asm_volatile_p(a) || gimple_asm_nlabels(a) != 0) {
+    return false;
+  }
+  const char* text = gimple_asm_string(a);
+  while (ISSPACE(*text)) {
+    ++text;
+  }
+  if (strncmp(text, "swi", 3) != 0 || ISALNUM(text[3]) || text[3] == '_') {
+    return false;
+  }
+  for (unsigned i = 0; i < gimple_asm_nclobbers(a); ++i) {
+    if (strcmp(TREE_STRING_POINTER(TREE_VALUE(gimple_asm_clobber_op(a, i))), "memory") == 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void followhardware() {
+  // Each round carries an address one call further; a file's call chains are short.
+  for (int round = 0; round < 16 && followround(); ++round) {
+  }
+}
+
+bool biosbarriers(function* fn) {
+  bool changed = false;
+  basic_block bb;
+  FOR_EACH_BB_FN(bb, fn) {
+    for (gimple_stmt_iterator gsi = gsi_start_bb(bb); !gsi_end_p(gsi); gsi_next(&gsi)) {
+      gasm* a = dyn_cast<gasm*>(gsi_stmt(gsi));
+      if (a && bioscall(a)) {
+        gsi_replace(&gsi, withmemoryclobber(a), false);
+        note(gimple_location(gsi_stmt(gsi)), "BIOS call treated as a memory barrier");
+        changed = true;
+      }
+    }
+  }
+  return changed;
 }
