@@ -64,6 +64,10 @@ void diagnose(const errorcheck& check, bool hold) {
   std::FILE* probe = openprobe(check.probe);
   setcolor(diagnosiscolor);
   writeline(probe != nullptr ? check.present : check.missing);
+  if (probe == nullptr && check.instead != nullptr) {
+    const std::string hint = check.instead(check.probe);
+    if (!hint.empty()) writeline(hint.c_str());
+  }
   // The colour is set all the same: it is what the next command prints in.
   setcolor(promptcolor);
   if (hold) waitkey("pause");
