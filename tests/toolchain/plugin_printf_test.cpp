@@ -1,5 +1,6 @@
 // QuorvelGBA tests - the integer formatter per printf and scanf call: which function each
-// kind of call reaches (compile-only, from the assembly), that integer-only programs link no
+// kind of call reaches (compile-only, from the assembly of the compile fixtures in
+// fixtures/plugin/printf), that integer-only programs link no
 // floating-point formatter, and that every format prints in mGBA exactly as with the full
 // formatter.
 #include <gtest/gtest.h>
@@ -8,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "pluginfixture.h"
 #include "support/support.h"
 #include "toolchaintest.h"
 
+using namespace pluginfixture;
 using namespace testsupport;
 using namespace toolchaintest;
 
@@ -21,101 +24,24 @@ std::string gcc() {
   return devkit + "/bin/gcc";
 }
 
-// The functions `text` calls with bl, in the order it calls them.
-std::vector<std::string> callees(const std::string& text) {
-  std::vector<std::string> names;
-  for (size_t at = text.find("\tbl\t"); at != std::string::npos; at = text.find("\tbl\t", at)) {
-    at += 4;
-    names.push_back(text.substr(at, text.find_first_of("\n\t ", at) - at));
-  }
-  return names;
-}
-
-struct callcase {
-  const char* call;     // a statement of a function with the parameters below
-  const char* callee;   // the function the compiled call reaches
-};
-
-const callcase callcases[] = {
-    {"printf(\"%d %x %s %c %lu\\n\", i, i, s, c, ul);", "__gba_iprintf"},
-    {"printf(\"%+05d|%#o|%-8.3s|%%|%hhd|%hd|%zu|%ls\\n\", i, i, s, i, i, sz, w);",
-     "__gba_iprintf"},
-    {"printf(\"%*d %-*.*s\\n\", i, i, i, i, s);", "__gba_iprintf"},
-    {"printf(\"%p\\n\", p);", "__gba_iprintf"},
-    {"printf(\"%lld\\n\", ll);", "printf"},
-    {"printf(\"%llx\\n\", ll);", "printf"},
-    {"printf(\"%jd\\n\", ll);", "printf"},
-    {"printf(\"%2$d %1$d\\n\", i, i);", "printf"},
-    {"printf(\"%f\\n\", d);", "printf"},
-    {"printf(\"%d %g\\n\", i, d);", "printf"},
-    {"printf(\"%.3e\\n\", d);", "printf"},
-    {"printf(\"%a\\n\", d);", "printf"},
-    {"printf(\"%d %\");", "printf"},
-    {"printf(format, i);", "printf"},
-    {"fprintf(stderr, \"%d\\n\", i);", "__gba_fiprintf"},
-    {"fprintf(stderr, \"%5.2f\\n\", d);", "fprintf"},
-    {"sprintf(b, \"%d\", i);", "__gba_siprintf"},
-    {"sprintf(b, \"%d %E\", i, d);", "sprintf"},
-    {"snprintf(b, sz, \"%u|%s\", i, s);", "__gba_sniprintf"},
-    {"snprintf(b, sz, \"%G\", d);", "snprintf"},
-    {"vprintf(\"%d\\n\", ap);", "__gba_viprintf"},
-    {"vprintf(format, ap);", "vprintf"},
-    {"vfprintf(stderr, \"%x\\n\", ap);", "__gba_vfiprintf"},
-    {"vsprintf(b, \"%d\", ap);", "__gba_vsiprintf"},
-    {"vsnprintf(b, sz, \"%d\", ap);", "__gba_vsniprintf"},
-    {"vsnprintf(b, sz, \"%lld\", ap);", "vsnprintf"},
-    {"vsnprintf(b, sz, format, ap);", "vsnprintf"},
-    {"sscanf(s, \"%d %7[a-f]\", &i, b);", "__gba_siscanf"},
-    {"sscanf(s, \"%[]f]%lld %*d\", b, &ll);", "__gba_siscanf"},
-    {"sscanf(s, \"%2$d %1$d\", &i, &i);", "__gba_siscanf"},
-    {"sscanf(s, \"%[^f]%f\", b, &f);", "sscanf"},
-    {"sscanf(s, \"%lf\", &d);", "sscanf"},
-    {"sscanf(s, \"%[abc\", b);", "sscanf"},
-    {"sscanf(s, format, &i);", "sscanf"},
-    {"sscanf(s, \"%jd\", &ll);", "sscanf"},
-    {"scanf(\"%d\", &i);", "__gba_iscanf"},
-    {"scanf(\"%g\", &f);", "scanf"},
-    {"fscanf(stdin, \"%x\", &i);", "__gba_fiscanf"},
-    {"vscanf(\"%d\", ap);", "__gba_viscanf"},
-    {"vfscanf(stdin, \"%u\", ap);", "__gba_vfiscanf"},
-    {"vsscanf(s, \"%c\", ap);", "__gba_vsiscanf"},
-    {"vsscanf(s, \"%e\", ap);", "vsscanf"},
-};
-
 // Each kind of call reaches the formatter its format needs: the integer one for integer
 // conversions, the full one for floating point, long long in printf, positional printf
-// arguments, an unfinished or unknown conversion and a format not known when compiling.
-TEST(PluginFormats, EachCallReachesTheFormatterItsFormatNeeds) {
-  std::string source =
-      "#include <stdarg.h>\n#include <stddef.h>\n#include <stdio.h>\n#include <wchar.h>\n"
-      "char b[64];\n";
-  size_t n = sizeof callcases / sizeof callcases[0];
-  for (size_t i = 0; i < n; ++i) {
-    source += "int f" + std::to_string(i) +
-              "(const char *format, int i, unsigned long ul, long long ll, double d, "
-              "float f, char c, const char *s, void *p, size_t sz, const wchar_t *w, "
-              "va_list ap) {\n  " + callcases[i].call + "\n  return i;\n}\n";
-  }
-  std::string text = assembly(source, {"-Wno-format"});
-  for (size_t i = 0; i < n; ++i) {
-    std::vector<std::string> calls = callees(function(text, "f" + std::to_string(i)));
-    EXPECT_EQ(calls, std::vector<std::string>{callcases[i].callee}) << callcases[i].call;
-  }
+// arguments, an unfinished or unknown conversion and a format not known when compiling; a
+// function the program defines itself, or any function with -fno-builtin, is not the C
+// library's and its calls stay as written.
+class PluginFormats : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(PluginFormats, AssemblyShowsIt) {
+  checkcompile(GetParam());
 }
 
-// A function the program defines itself, or any function with -fno-builtin, is not the C
-// library's: its calls stay as written.
-TEST(PluginFormats, CallsOfTheProgramsOwnFunctionsStay) {
-  const std::string call = "int say(int i) { printf(\"%d\\n\", i); return i; }\n";
-  const std::string own =
-      "volatile int seen;\n"
-      "__attribute__((noinline)) int printf(const char *format, ...) { return seen = *format; }\n" +
-      call;
-  EXPECT_EQ(callees(function(assembly("#include <stdio.h>\n" + own), "say")),
-            std::vector<std::string>{"printf"});
-  EXPECT_EQ(callees(function(assembly("#include <stdio.h>\n" + call, {"-fno-builtin"}), "say")),
-            std::vector<std::string>{"printf"});
-  // The old integer-only names are weak in libgbasys: a program may have its own.
+INSTANTIATE_TEST_SUITE_P(Fixtures, PluginFormats, ::testing::ValuesIn(compilefixtures("printf")),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return fixturename(info.param);
+                         });
+
+// The old integer-only names are weak in libgbasys: a program may have its own.
+TEST(PluginFormats, ProgramsMayDefineTheOldIntegerOnlyNames) {
   fs::path dir = scratchfolder();
   writefile(dir / "main.c",
             "#include <stdio.h>\n"

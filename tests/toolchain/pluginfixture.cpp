@@ -43,6 +43,8 @@ const std::map<std::string, std::string> notekinds = {
     {"section", "note: '.*' placed in section '.*', as '.*' holds code$"},
     {"shared", "note: '.*' treated as volatile everywhere: .*$"},
     {"bios", "note: BIOS call treated as a memory barrier$"},
+    {"copy", "note: .* of hardware memory (kept as|made) a call of the C library's .*$"},
+    {"integer-formatter", "note: '.*' call uses the integer formatter '.*'$"},
 };
 
 struct scan {
@@ -61,6 +63,7 @@ struct compilefixture {
   std::vector<scan> with, without;
   bool asplain = false;
   bool plainfails = false;
+  std::string withoutpart;
   std::vector<expectation> notes;
 };
 
@@ -115,6 +118,8 @@ compilefixture readfixture(const std::string& path) {
         f.asplain = true;
       } else if (key == "plain-fails") {
         f.plainfails = true;
+      } else if (key == "without-part") {
+        f.withoutpart = value;
       } else if (key == "expect" && notekinds.count(value)) {
         f.notes.push_back({number, value});
       } else {
@@ -231,7 +236,12 @@ void checkcompile(const std::string& path) {
   std::string with = compile(f.source, f.flags, true, &out, true);
   EXPECT_EQ(out, "") << "a compile without verbose says nothing";
   expectscans(with, f.with, "with the plugin");
-  std::string plain = compile(f.source, f.flags, false, &out, !f.plainfails);
+  // The plain compile: the compiler without the plugin, or the plugin with one part off.
+  std::string plain =
+      f.withoutpart.empty()
+          ? compile(f.source, f.flags, false, &out, !f.plainfails)
+          : compile(f.source, f.flags + " -fplugin-arg-gbaplugin-disable=" + f.withoutpart,
+                    true, &out, !f.plainfails);
   expectscans(plain, f.without, "without the plugin");
   if (f.asplain) {
     EXPECT_EQ(with, plain) << "the assembly differs from the plain compiler's";

@@ -11,6 +11,9 @@
 //   as-plain                the assembly is byte for byte the plain compiler's; otherwise it
 //                           must differ
 //   plain-fails             the plain compiler rejects the source
+//   without-part: PART      the plain compile is the plugin's with only its part PART off
+//                           (-fplugin-arg-gbaplugin-disable=PART), for scan-plain, as-plain
+//                           and plain-fails
 //   expect: WHAT            on the line it stands on, one verbose note of kind WHAT (see
 //                           `notekinds` in pluginfixture.cpp); a note inside a macro counts
 //                           for the line that expands it
