@@ -1,7 +1,6 @@
 // QuorvelGBA build - the diagnosis of a failed stage: one operation over its stage's row.
 #include "pipeline/errorcheck.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -11,7 +10,7 @@
 
 #include "console/colors.h"
 #include "console/console.h"
-#include "names/wildmatch.h"
+#include "names/casenames.h"
 
 namespace {
 
@@ -24,20 +23,11 @@ bool exactlythere(const char* name) {
   return std::filesystem::exists(std::filesystem::symlink_status(name, ec));
 }
 
-// Every name of the folder that differs from `name` at most in the case of its letters.
-std::vector<std::string> caselessnames(const char* name) {
-  std::vector<std::string> found;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(".", ec)) {
-    std::string candidate = entry.path().filename().string();
-    if (samename(candidate, name)) found.push_back(candidate);
-  }
-  return found;
-}
-
+// Every name of the current folder that differs from `name` at most in the case of its
+// letters, exactly as given if that exists.
 std::vector<std::string> windowsnames(const char* name) {
   if (exactlythere(name)) return {name};
-  return caselessnames(name);
+  return casenames("", name);
 }
 
 // The name a stage's command opens for `name`. Of two or more case variants the first is
@@ -74,6 +64,10 @@ void diagnose(const errorcheck& check, bool hold) {
   std::FILE* probe = openprobe(check.probe);
   setcolor(diagnosiscolor);
   writeline(probe != nullptr ? check.present : check.missing);
+  if (probe == nullptr && check.instead != nullptr) {
+    const std::string hint = check.instead(check.probe);
+    if (!hint.empty()) writeline(hint.c_str());
+  }
   // The colour is set all the same: it is what the next command prints in.
   setcolor(promptcolor);
   if (hold) waitkey("pause");
@@ -83,12 +77,9 @@ void diagnose(const errorcheck& check, bool hold) {
 std::vector<std::string> casevariants(const char* name) {
   std::vector<std::string> others;
   if (!exactlythere(name)) return others;
-  for (std::string& candidate : caselessnames(name)) {
+  // Names equal but for case come in byte order, so that the line is the same every run.
+  for (std::string& candidate : casenames("", name)) {
     if (candidate != name) others.push_back(std::move(candidate));
   }
-  // Names equal but for case come in byte order, so that the line is the same every run.
-  std::sort(others.begin(), others.end(), [](const std::string& a, const std::string& b) {
-    return namebefore(a, b) || (!namebefore(b, a) && a < b);
-  });
   return others;
 }

@@ -9,6 +9,9 @@ struct errorcheck {
   const char* probe;    ///< the stage's input file, relative to the current folder
   const char* missing;  ///< written when the probe cannot be opened for reading
   const char* present;  ///< written when it can: the toolchain's own messages are above
+  /// Where set, gives a line written after the missing one, on what the folder holds in
+  /// the probe's place ("" for nothing to say).
+  std::string (*instead)(const char* probe);
 };
 
 /// True when the file `name`, relative to the current folder, is a regular file (or a link
@@ -24,7 +27,8 @@ bool soleprobeopens(const char* name);
 /// ignored where no entry has the exact name: a file, a folder, a link, even a dangling one.
 bool probeexists(const char* name);
 
-/// Diagnoses a failed stage: writes the finding in the diagnosis colour, then, with `hold`,
+/// Diagnoses a failed stage: writes the finding in the diagnosis colour (and, for a missing
+/// probe, what its row's `instead` has to say), then, with `hold`,
 /// holds the console with a key prompt so that the user can read it.
 void diagnose(const errorcheck& check, bool hold = true);
 

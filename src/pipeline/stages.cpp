@@ -7,6 +7,7 @@
 #include "console/colors.h"
 #include "console/console.h"
 #include "pipeline/errorcheck.h"
+#include "pipeline/sourcehint.h"
 #include "project/project.h"
 
 namespace {
@@ -19,23 +20,24 @@ struct buildstage {
   errorcheck diagnosis;      // what a failure is put down to, by the stage's input file
 };
 
-// In run order. Each stage reads what the one before it made, so its diagnosis probes that.
+// In run order. Each stage reads what the one before it made, so its diagnosis probes that;
+// a missing main.c is followed by what the folder holds instead, if anything.
 constexpr buildstage stages[] = {
     {"The ROM source code is being checked. Please wait a moment...",
      "C:\\devkitadv\\bin\\gcc -c -O3 -mthumb-interwork main.c",
      "No errors were found. In the process, an .O file was created.",
      {"main.c", "The main.c file doesn't exist. Compilation failed.",
-      "Errors were found. The list is above."}},
+      "Errors were found. The list is above.", missingsourcehint}},
     {"Making an .elf file from the .o file...",
      "C:\\devkitadv\\bin\\gcc -marm -mthumb-interwork -o main.elf main.o "
      "C:\\devkitadv\\lib\\gcc-lib\\arm-agb-elf\\3.2.2\\include\\gba_multiboot.o",
      "ELF Built! \x02",
      {"main.o", "The main.o file doesn't exist. Failed to make the main.elf file.",
-      "There are problems with main.o. Please fix your source code."}},
+      "There are problems with main.o. Please fix your source code.", nullptr}},
     {"Making GBA ROM file from the .elf file...",
      "C:\\devkitadv\\bin\\objcopy -O binary main.elf main.gba", "ROM Built! \x02",
      {"main.elf", "The main.elf file doesn't exist. Failed to make the main.gba file.",
-      "There are problems with main.elf. Please fix your source code."}},
+      "There are problems with main.elf. Please fix your source code.", nullptr}},
 };
 
 // The diagnoses of the compile, link and ROM-image stages.

@@ -102,6 +102,16 @@ std::vector<pipecase> pipecases() {
        {"gcc: main.c: No such file or directory", "gcc: main.o: No such file or directory",
         "objcopy: 'main.elf': No such file", "gbafix: cannot open main.gba"},
        {{"old.gba", "old rom"}, {"old.sav", "old save"}, {"notes.txt", "keep me"}}},
+      // Without main.c but with another C source, the diagnosis says what the name must be,
+      // after the compiler's own error, and the run goes on as before.
+      {"nosourcebesideothersource",
+       {{"game.c", goodsource}, {"notes.txt", "keep me"}},
+       {},
+       banner() + failedstage(compiling, nosource + "\n" + tooltext::othersources("game.c")) +
+           failedstage(linking, noobject) + failedstage(imaging, noelf) + prompt + "\n",
+       1,
+       {"gcc: main.c: No such file or directory", "gcc: main.o: No such file or directory"},
+       {{"game.c", "int main(void) {"}, {"notes.txt", "keep me"}}},
       // Products of an earlier run are gone before any stage looks for them.
       {"compileerrors",
        {{"main.c", "int main(void) {\n  FAKE_WARNING();\n  FAKE_ERROR;\n}\n"},
@@ -292,6 +302,36 @@ TEST(Terminal, FailureColours) {
   EXPECT_EQ(1, r.status);
   EXPECT_EQ(3, r.keys);
   EXPECT_TRUE(r.restored);
+}
+
+// Without main.c, what the folder holds instead is said in the diagnosis' colour, right
+// after its line and before its prompt (none in a quick run).
+TEST(Terminal, MissingSourceHintColours) {
+  tempfolder project("quorvelgba-e2e");
+  lay(project.path(), {{"mygame/main.c", goodsource}});
+
+  terminalrun r =
+      runterminal(toolcommand(project.path(), fakedrive, quick, "C.UTF-8"), prompt, "k");
+
+  std::vector<std::string> screen = screenlines(r.screen);
+  while (!screen.empty() && screen.front().rfind("--|" + tooltext::couldnotfind, 0) == 0) {
+    screen.erase(screen.begin());
+  }
+  std::vector<std::string> expected =
+      banneron() + std::vector<std::string>{"09|" + compiling,
+                                            "0C|gcc: main.c: No such file or directory",
+                                            "0B|" + nosource,
+                                            "0B|" + tooltext::projectinside("mygame/"),
+                                            "09|" + linking,
+                                            "0C|gcc: main.o: No such file or directory",
+                                            "0B|" + noobject,
+                                            "09|" + imaging,
+                                            "0C|objcopy: 'main.elf': No such file",
+                                            "0B|" + noelf,
+                                            "0D|gbafix: cannot open main.gba"};
+  EXPECT_EQ(expected, screen);
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(0, r.prompts);
 }
 
 // Ctrl-C at a prompt ends the run as it would on a console, and the terminal gets its line

@@ -169,6 +169,14 @@ std::vector<hostilecase> hostilecases() {
        failedrun(tooltext::nosource, tooltext::noobject, tooltext::noelf), false,
        {"gcc refuses", "gcc refuses", "objcopy refuses"}, {}, {}, parent::plain, refusingdrive,
        false, {"main.c"}},
+      // What the folder holds instead of main.c is looked up without opening anything: a
+      // FIFO named like a C source is none, and a folder it cannot read is passed over.
+      {"nosourcehintpassesspecialfiles", {{"mygame/main.c", goodsource}, {"locked/main.c", ""}},
+       {{"locked", fs::perms::owner_write | fs::perms::owner_exec}}, {}, {}, start::direct, 1,
+       failedrun(tooltext::nosource + "\n" + tooltext::projectinside("mygame/"),
+                 tooltext::noobject, tooltext::noelf),
+       false, {"gcc: main.c: No such file or directory"}, {}, {}, parent::unprivileged, {},
+       false, {"game.c", "music.cpp"}},
       {"inputsarefifos", plus(romfolder, {{"main.c", goodsource}}), {}, {}, {}, start::direct,
        1, failedrun(tooltext::sourceerrors, tooltext::noobject, tooltext::noelf), false,
        {"gcc refuses", "gcc refuses", "objcopy refuses"},

@@ -28,10 +28,13 @@ using tooltext::prompt;
 const std::string goodsource = "int main(void) {\n  return 0;\n}\n";
 
 // Drive C compilers that write their pid to `started` and do not end by themselves while a
-// test runs: only a signal ends them. The late one, a shell waiting for its own child, then
-// writes `late.txt`. The sleeping one becomes `sleep`, so that it is the tool's own child.
+// test runs: only a signal ends them. Whatever writes `started` becomes `sleep` with no fork
+// in between: a SIGINT sent to the group while dash starts a program can miss the program
+// (dash's child drops it before the exec), and dash then waits for a sleep that runs on.
+// The late one, a shell waiting for its own child, then writes `late.txt`. The sleeping one
+// becomes `sleep` itself, so that it is the tool's own child.
 const std::string latecompiler =
-    "#!/bin/sh\necho $$ > started\nsleep 600\necho late > late.txt\n";
+    "#!/bin/sh\nsh -c 'echo $$ > started; exec sleep 600'\necho late > late.txt\n";
 const std::string sleepingcompiler = "#!/bin/sh\necho $$ > started\nexec sleep 600\n";
 // The tree one runs the compile in a child of its own, as gcc runs cc1: the child writes
 // `started`, and `late.txt` if it outlives the tool.

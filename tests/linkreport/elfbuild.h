@@ -1,6 +1,5 @@
 // linkreport tests - builds small ELF32 files in memory: a few sections and a symbol table.
-#ifndef QUORVELGBA_TESTS_LINKREPORT_ELFBUILD_H
-#define QUORVELGBA_TESTS_LINKREPORT_ELFBUILD_H
+#pragma once
 
 #include <cstdint>
 #include <string>
@@ -34,5 +33,3 @@ std::vector<unsigned char> build(const std::vector<section>& sections,
 uint32_t sectionheaders(const std::vector<unsigned char>& file);
 
 }  // namespace elfbuild
-
-#endif

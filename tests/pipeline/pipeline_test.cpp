@@ -79,6 +79,12 @@ calls failed(const std::string& text) {
   return {"setcolor(0x0B)", quoted("line", text), "setcolor(0x0D)", quoted("run", "pause")};
 }
 
+// The same with a second line in the diagnosis colour after the finding.
+calls failed(const std::string& text, const std::string& hint) {
+  return {"setcolor(0x0B)", quoted("line", text), quoted("line", hint), "setcolor(0x0D)",
+          quoted("run", "pause")};
+}
+
 calls closing() {
   return {quoted("run", fixup), "setcolor(0x5D)", quoted("run", "PAUSE"), quoted("run", "cls")};
 }
@@ -398,12 +404,14 @@ std::vector<runcase> runcases() {
              emulatedclosing()),
        1,
        quicklythenrun},
-      // A name that only resembles the source is none.
+      // A name that only resembles the source is none; the line after the diagnosis names
+      // the C++ source among them.
       {"othersource",
        {{"main.cc", kind::file}, {"MAIN.C.bak", kind::file}},
        {{{compile, fails}, {link, fails}, {image, fails}, {fixup, fails}}},
-       stalecleanup() + opening() + compiling + nosource + linking + noobject + imaging + noelf +
-           closing(),
+       stalecleanup() + opening() + compiling +
+           failed(tooltext::nosource, tooltext::cppsources("main.cc")) + linking + noobject +
+           imaging + noelf + closing(),
        1},
       // Whether to clean up is the compile stage's own test: a directory is no source.
       {"sourceisdirectory",
@@ -459,6 +467,91 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, Run, testing::ValuesIn(runcases()),
                          [](const testing::TestParamInfo<runcase>& info) {
                            return std::string(info.param.name);
                          });
+
+// Without main.c, the compile's diagnosis says in one more line what the folder holds
+// instead: other C sources, else C++ sources, else direct subfolders with a main.c (by
+// any case). A sibling project, a deeper one, and what is no regular file get no line, nor
+// does a main.c that is there but no source; names are shown with \xHH for control bytes.
+TEST(MissingSource, SaysWhatTheFolderHolds) {
+  const std::string good = "int main(void) { return 0; }\n";
+  const struct {
+    const char* name;
+    std::vector<std::string> files;  // the project is game/; names ending in '/' are folders
+    std::string hint;                // "" for none
+  } cases[] = {
+      {"another C source", {"game/game.c"}, tooltext::othersources("game.c")},
+      {"several, in byte order",
+       {"game/b.c", "game/a.c", "game/C.C", "game/x.cpp"},
+       tooltext::othersources("C.C, a.c and b.c")},
+      {"C++", {"game/main.cpp", "game/notes.txt"}, tooltext::cppsources("main.cpp")},
+      {"C++ of every kind",
+       {"game/a.cc", "game/b.cxx", "game/c.c++", "game/D.CPP", "game/e.Cpp"},
+       tooltext::cppsources("D.CPP, a.cc, b.cxx and c.c++")},
+      {"a project inside", {"game/mygame/Main.c"}, tooltext::projectinside("mygame/")},
+      {"two inside", {"game/two/main.c", "game/one/MAIN.C", "game/three/notes.txt"},
+       tooltext::projectsinside("one/ and two/")},
+      {"a source beats a project inside", {"game/mygame/main.c", "game/x.cpp"},
+       tooltext::cppsources("x.cpp")},
+      {"a name with control bytes", {"game/x\x1b[1m.c"},
+       tooltext::othersources("x\\x1b[1m.c")},
+      {"a folder with control bytes", {"game/a\x9b" "2J/main.c"},
+       tooltext::projectinside("a\\x9b" "2J/")},
+      {"a sibling project", {"game/notes.txt", "big/main.c"}, ""},
+      {"deeper down", {"game/a/b/main.c"}, ""},
+      {"folders named like sources", {"game/src.c/", "game/lib.cpp/", "game/sub/main.c/"}, ""},
+      {"an empty folder", {"game/"}, ""},
+      {"main.c there but no source", {"game/main.c/", "game/game.c"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::tempfolder folder("quorvelgba-hint");
+    for (const std::string& name : c.files) {
+      const fs::path path = folder.path() / name;
+      fs::create_directories(name.back() == '/' ? path : path.parent_path());
+      if (name.back() != '/') std::ofstream(path) << good;
+    }
+    fs::create_directories(folder.path() / "game");
+    testsupport::workingfolder inside(folder.path() / "game");
+    record(breaks);
+    EXPECT_EQ(1, runbuild());
+    const calls diagnosis =
+        c.hint.empty() ? nosource : failed(tooltext::nosource, c.hint);
+    EXPECT_EQ(stalecleanup() + opening() + compiling + diagnosis + linking + noobject + imaging +
+                  noelf + closing(),
+              transcript());
+  }
+}
+
+// Links are followed: a link to a C source is one, a link to a project folder is looked
+// into, and a link to nothing is nothing.
+TEST(MissingSource, FollowsLinks) {
+  const struct {
+    const char* name;
+    const char* target;  // made first, inside the project
+    bool folder;
+    std::string hint;
+  } cases[] = {
+      {"to a source", "../elsewhere/real.c", false, tooltext::othersources("link.c")},
+      {"to a project", "../elsewhere", true, tooltext::projectinside("link/")},
+      {"to nothing", "../nowhere.c", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::tempfolder folder("quorvelgba-hint");
+    fs::create_directories(folder.path() / "game");
+    fs::create_directories(folder.path() / "elsewhere");
+    std::ofstream(folder.path() / "elsewhere/real.c") << "int x;\n";
+    std::ofstream(folder.path() / "elsewhere/main.c") << "int main(void) { return 0; }\n";
+    fs::create_symlink(c.target, folder.path() / (c.folder ? "game/link" : "game/link.c"));
+    testsupport::workingfolder inside(folder.path() / "game");
+    record(breaks);
+    runbuild();
+    const calls diagnosis = c.hint.empty() ? nosource : failed(tooltext::nosource, c.hint);
+    EXPECT_EQ(stalecleanup() + opening() + compiling + diagnosis + linking + noobject + imaging +
+                  noelf + closing(),
+              transcript());
+  }
+}
 
 // What a stream received, read back from the start.
 std::string readback(std::FILE* stream) {

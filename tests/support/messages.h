@@ -35,6 +35,24 @@ inline const std::string compiled = "No errors were found. In the process, an .O
 inline const std::string nosource = "The main.c file doesn't exist. Compilation failed.";
 inline const std::string sourceerrors = "Errors were found. The list is above.";
 
+/// The line after nosource where the folder holds other C sources, `names` as a sentence
+/// lists them ("a.c and b.c"): the name is wrong.
+inline std::string othersources(const std::string& names) {
+  return "this folder has " + names + ": the source file must be named main.c";
+}
+/// The same where it holds no C source but C++ sources.
+inline std::string cppsources(const std::string& names) {
+  return "this folder has " + names + ": the tool builds C, from main.c";
+}
+/// The same where it holds neither but `folder` ("mygame/") holds a main.c.
+inline std::string projectinside(const std::string& folder) {
+  return folder + " here has a main.c: run the tool in that folder";
+}
+/// The same where several folders do, `folders` as a sentence lists them.
+inline std::string projectsinside(const std::string& folders) {
+  return folders + " here each have a main.c: run the tool in one of those folders";
+}
+
 /// The link stage.
 inline const std::string linking = "Making an .elf file from the .o file...";
 inline const std::string link =

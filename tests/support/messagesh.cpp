@@ -90,6 +90,10 @@ int main(int argc, char** argv) {
   variable(out, "compiled", compiled);
   variable(out, "nosource", nosource);
   variable(out, "sourceerrors", sourceerrors);
+  function(out, "othersources", othersources(arg1));
+  function(out, "cppsources", cppsources(arg1));
+  function(out, "projectinside", projectinside(arg1));
+  function(out, "projectsinside", projectsinside(arg1));
   variable(out, "linking", linking);
   variable(out, "link", link);
   variable(out, "linked", linked);

@@ -1,8 +1,7 @@
 // QuorvelGBA tests - the support library every test folder shares: temporary folders, files,
 // random bytes, shell quoting, running programs through a pipe or a terminal, and a terminal
 // in place of a standard stream.
-#ifndef QUORVELGBA_TESTS_SUPPORT_H
-#define QUORVELGBA_TESTS_SUPPORT_H
+#pragma once
 
 #include <chrono>
 #include <filesystem>
@@ -282,5 +281,3 @@ class ptystream {
 std::vector<std::string> screenlines(const std::string& screen);
 
 }  // namespace testsupport
-
-#endif

@@ -664,50 +664,30 @@ TEST(Driver, AFileSizeLimitCostsOnlyTheReport) {
                                           "main.elf"}));
 }
 
-// Without main.c, one line after the compiler's error says what the folder holds: other C
-// sources, C++ sources, or a direct subfolder with a main.c; a sibling project's main.c or
-// a folder of other files gets no line. Names are shown with \xHH for control bytes.
-TEST(Driver, AMissingMainCSaysWhatTheFolderHolds) {
-  const std::string good = "int main(void) { return 0; }\n";
-  const struct {
-    const char* name;
-    std::map<std::string, std::string> files;  // the project is game/
-    std::string hint;                          // "" for none
-  } cases[] = {
-      {"another C source", {{"game/game.c", good}},
-       "this folder has game.c: the source file must be named main.c"},
-      {"several", {{"game/b.c", good}, {"game/a.c", good}, {"game/C.C", good}},
-       "this folder has C.C, a.c and b.c: the source file must be named main.c"},
-      {"C++", {{"game/main.cpp", good}}, "this folder has main.cpp: the tool builds C, from main.c"},
-      {"a project inside", {{"game/mygame/Main.c", good}},
-       "mygame/ here has a main.c: run the tool in that folder"},
-      {"two inside", {{"game/one/main.c", good}, {"game/two/main.c", good}},
-       "one/ and two/ here each have a main.c: run the tool in one of those folders"},
-      {"a name with control bytes", {{"game/x\x1b[1m.c", good}},
-       "this folder has x\\x1b[1m.c: the source file must be named main.c"},
-      {"a sibling project", {{"game/notes.txt", "\n"}, {"big/main.c", good}}, ""},
-      {"deeper down", {{"game/a/b/main.c", good}}, ""},
-  };
-  for (const auto& c : cases) {
-    const fs::path dir = scratchfolder();
-    lay(dir, c.files);
-    int status = 0;
-    const std::string out =
-        devkitrun(dir / "game", {{devkit + "/bin/gcc", "-c", "-O3", "main.c"}}, &status);
-    EXPECT_NE(status, 0) << c.name;
-    const std::string end = "compilation terminated.\n";
-    const std::size_t at = out.find(end);
-    ASSERT_NE(at, std::string::npos) << c.name << "\n" << out;
-    EXPECT_EQ(out.substr(at + end.size()), c.hint.empty() ? "" : c.hint + "\n") << c.name;
-  }
-  // The tool shows it between the compiler's error and its own line.
+// Without main.c the compiler's error is all drive C says; the tool's diagnosis follows,
+// and after it the line on what the folder holds instead, in the whole of the transcript.
+TEST(Driver, AMissingMainCIsExplainedAfterTheDiagnosis) {
   const fs::path dir = scratchfolder();
-  lay(dir, {{"game.c", good}});
-  const std::string out = runtool(dir);
-  EXPECT_TRUE(inorder(out, {"main.c: No such file or directory",
-                            "this folder has game.c: the source file must be named main.c\n",
-                            tooltext::nosource}))
-      << out;
+  writefile(dir / "game.c", "int main(void) { return 0; }\n");
+  int status = 0;
+  const std::string out = runtool(dir, &status);
+  EXPECT_EQ(status, 1);
+  std::string expected = tooltext::couldnotfind + (dir / "main.o").string() + "\n" +
+                         tooltext::couldnotfind + (dir / "main.elf").string() + "\n";
+  for (const std::string& line : tooltext::banner) expected += line + "\n";
+  expected += "\n\n\n\n" + tooltext::compiling + "\n" +
+              "cc1: fatal error: main.c: No such file or directory\n"
+              "compilation terminated.\n" +
+              tooltext::nosource + "\n" + tooltext::othersources("game.c") + "\n" +
+              tooltext::prompt + "\n" + tooltext::linking + "\n" +
+              "arm-none-eabi-ld: cannot find main.o: No such file or directory\n"
+              "collect2: error: ld returned 1 exit status\n" +
+              tooltext::noobject + "\n" + tooltext::prompt + "\n" + tooltext::imaging + "\n" +
+              "arm-none-eabi-objcopy: 'main.elf': No such file\n" + tooltext::noelf + "\n" +
+              tooltext::prompt + "\n" + "gbafix: main.gba: cannot open: No such file or directory\n" +
+              tooltext::prompt + "\n";
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(readfile(dir / "game.c"), "int main(void) { return 0; }\n");
 }
 
 }  // namespace

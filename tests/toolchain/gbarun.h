@@ -36,7 +36,7 @@ enum class bootmode {
 /// One emulated GBA running one image, without a BIOS file (the built-in BIOS skips the
 /// logo check) and without audio or video output beyond the frame buffer.
 class gbarun {
-public:
+ public:
   /// Loads `path` in `mode`; on failure ok() is false and error() says why.
   gbarun(const std::string& path, bootmode mode);
   ~gbarun();
@@ -80,7 +80,7 @@ public:
   /// enables it goes nowhere, so the log never answers.
   void hidedebuglog();
 
-private:
+ private:
   mCore* core_ = nullptr;
   std::string error_;
   unsigned width_ = 0;

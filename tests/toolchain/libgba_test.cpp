@@ -41,13 +41,17 @@ uint32_t address(const std::map<std::string, symbol>& table, const std::string& 
   return found == table.end() ? 0 : found->second.address;
 }
 
-// The console: which of its 30 x 20 cells show text (any pixel not the black backdrop),
+// consoleDemoInit's backdrop, RGB8(58, 110, 165), written out.
+constexpr uint16_t consolebackdrop = 7 | 13 << 5 | 20 << 10;
+
+// The console: which of its 30 x 20 cells show text (any pixel not the backdrop, which is
+// consoleDemoInit's unless a program sets its own),
 // one string of 30 characters per row, '#' for a cell with text, '.' for an empty one.
-std::vector<std::string> cells(gbarun& gba) {
+std::vector<std::string> cells(gbarun& gba, uint16_t backdrop = consolebackdrop) {
   std::vector<std::string> rows(20, std::string(30, '.'));
   for (unsigned y = 0; y < 160; ++y) {
     for (unsigned x = 0; x < 240; ++x) {
-      if (!samecolor(gba.pixel(x, y), gbacolor(0))) {
+      if (!samecolor(gba.pixel(x, y), gbacolor(backdrop))) {
         rows[y / 8][x / 8] = '#';
       }
     }
@@ -60,7 +64,7 @@ uint64_t cellpixels(gbarun& gba, unsigned row, unsigned column) {
   uint64_t bits = 0;
   for (unsigned y = 0; y < 8; ++y) {
     for (unsigned x = 0; x < 8; ++x) {
-      if (!samecolor(gba.pixel(column * 8 + x, row * 8 + y), gbacolor(0))) {
+      if (!samecolor(gba.pixel(column * 8 + x, row * 8 + y), gbacolor(consolebackdrop))) {
         bits |= uint64_t(1) << (y * 8 + x);
       }
     }
@@ -93,7 +97,7 @@ void PrintTo(const callercase& c, std::ostream* os) {
 class Libgba : public ::testing::TestWithParam<callercase> {};
 
 // consoleDemoInit takes stdout to the screen: each escape puts the cursor where the
-// console's documentation says (rows and columns from 0), the text is white on black, a
+// console's documentation says (rows and columns from 0), the text is white on the blue backdrop, a
 // line at the bottom scrolls the screen up and one longer than 30 columns wraps; stdout
 // before it and stderr after it are in the debug log at their levels.
 TEST_P(Libgba, ConsoleDrawsStdoutWithItsEscapes) {
@@ -161,7 +165,8 @@ TEST_P(Libgba, ConsoleInitTakesAFontAndPlace) {
   auto gba = boot(dir / "main.gba", bootmode::multiboot);
   ASSERT_TRUE(gba->ok()) << gba->error();
   gba->frames(5);
-  EXPECT_EQ(joined(cells(*gba)), joined(screen({{2, 4, 2}})));
+  // The program leaves the backdrop black.
+  EXPECT_EQ(joined(cells(*gba, 0)), joined(screen({{2, 4, 2}})));
   for (unsigned y = 16; y < 24; ++y) {
     for (unsigned x = 32; x < 48; ++x) {
       EXPECT_TRUE(samecolor(gba->pixel(x, y), gbacolor(0x001F))) << x << "," << y;
@@ -357,6 +362,52 @@ TEST_P(Libgba, FadesReachTheirTargetInTheirFrames) {
     uint16_t expect = i < 256 ? uint16_t((i & 31) << 5) : uint16_t(0x7FFF);
     ASSERT_EQ(gba->read16(0x05000000 + 2 * i), expect) << i;
   }
+}
+
+// A tutorial's first sprite (libgbasprite): tiles and palette copied in by DMA, an OAM
+// shadow copied each frame, moved by the D-pad through keysHeld() and flipped by A.
+TEST_P(Libgba, SpriteMovesWithTheKeys) {
+  fs::path dir = build("libgbasprite", GetParam());
+  if (dir.empty()) return;
+  auto table = symbols(dir / "main.elf");
+  auto gba = boot(dir / "main.gba", bootmode::multiboot);
+  ASSERT_TRUE(gba->ok()) << gba->error();
+  gba->frames(10);
+  ASSERT_EQ(gba->read32(address(table, "finished")), 1u);
+  const uint32_t red = gbacolor(0x001F), green = gbacolor(0x03E0), blue = gbacolor(0x7C00);
+  // The box's left edge on row y: the first pixel of the screen's row that is not black.
+  auto left = [&](unsigned y) {
+    for (unsigned x = 0; x < 240; ++x)
+      if (!samecolor(gba->pixel(x, y), gbacolor(0))) return x;
+    return 999u;
+  };
+  auto expectbox = [&](unsigned x, unsigned y, bool flipped, const char* when) {
+    EXPECT_EQ(left(y), x) << when;
+    EXPECT_TRUE(samecolor(gba->pixel(x, y), flipped ? green : red)) << when;
+    EXPECT_TRUE(samecolor(gba->pixel(x + 8, y), flipped ? red : green)) << when;
+    EXPECT_TRUE(samecolor(gba->pixel(flipped ? x : x + 15, y + 15), blue)) << when;
+    EXPECT_TRUE(samecolor(gba->pixel(x + 16, y), gbacolor(0))) << when;
+    EXPECT_TRUE(samecolor(gba->pixel(x, y + 16), gbacolor(0))) << when;
+  };
+  expectbox(100, 60, false, "at the start");
+  const uint32_t right = 1 << 4, down = 1 << 7, a = 1;
+  gba->keys(right);
+  gba->frames(10);
+  gba->keys(0);
+  gba->frames(2);
+  unsigned x = left(61);
+  EXPECT_GE(x, 118u);
+  EXPECT_LE(x, 122u);
+  EXPECT_EQ(x % 2, 0u);
+  gba->keys(down | a);
+  gba->frames(5);
+  gba->keys(0);
+  gba->frames(2);
+  unsigned y = 60;
+  while (y < 160 && left(y) != x) ++y;
+  EXPECT_GE(y, 66u);
+  EXPECT_LE(y, 70u);
+  expectbox(x, y, true, "moved down and flipped once");
 }
 
 INSTANTIATE_TEST_SUITE_P(Callers, Libgba, ::testing::ValuesIn(callers),

@@ -22,36 +22,33 @@ struct hintcase {
 };
 
 const hintcase hintcases[] = {
-    {"parent include folder",
-     {{"game/main.c", "#include \"mylib.h\"\nint main(void) { return 0; }\n"},
-      {"include/mylib.h", "\n"}},
-     "mylib.h is in ../include: copy it beside main.c"},
-    {"parent folder",
+    {"the parent folder is another project's",
      {{"game/main.c", "#include \"gfx.h\"\nint main(void) { return 0; }\n"}, {"gfx.h", "\n"}},
-     "gfx.h is in ..: copy it beside main.c"},
-    {"parent folder, angled",
+     ""},
+    {"the parent folder, angled",
      {{"game/main.c", "#include <gfx.h>\nint main(void) { return 0; }\n"}, {"gfx.h", "\n"}},
-     "gfx.h is in ..: copy it beside main.c and write #include \"gfx.h\""},
+     ""},
     {"beside main.c, angled",
      {{"game/main.c", "#include <gfx.h>\nint main(void) { return 0; }\n"},
       {"game/gfx.h", "\n"}},
      "gfx.h is beside main.c: write #include \"gfx.h\""},
-    {"own include folder",
-     {{"game/main.c", "#include \"keys.h\"\nint main(void) { return 0; }\n"},
-      {"game/include/keys.h", "\n"}},
-     "keys.h is in include: copy it beside main.c"},
     {"own subfolder before the parent",
      {{"game/main.c", "#include \"sprites.h\"\nint main(void) { return 0; }\n"},
       {"game/data/sprites.h", "\n"}, {"sprites.h", "\n"}},
      "sprites.h is in data: copy it beside main.c"},
-    {"sibling folder, another case",
-     {{"game/main.c", "#include \"Sprites.h\"\nint main(void) { return 0; }\n"},
-      {"common/include/sprites.h", "\n"}},
-     "Sprites.h is in ../common/include: copy it beside main.c"},
-    {"nearby wins over the library table",
+    {"own subfolder, angled and in another case",
+     {{"game/main.c", "#include <Sprites.h>\nint main(void) { return 0; }\n"},
+      {"game/gfx/sprites.h", "\n"}},
+     "Sprites.h is in gfx: copy it beside main.c and write #include \"Sprites.h\""},
+    {"a sibling project's header is never named",
+     {{"game/main.c", "#include \"tank.h\"\nint main(void) { return 0; }\n"},
+      {"akberg-tankgba/tank.h", "\n"}, {"common/include/tank.h", "\n"}},
+     ""},
+    {"a sibling project's copy of a library's header",
      {{"game/main.c", "#include \"gba_sio.h\"\nint main(void) { return 0; }\n"},
       {"libgba/include/gba_sio.h", "\n"}},
-     "gba_sio.h is in ../libgba/include: copy it beside main.c"},
+     "gba_sio.h belongs to libgba, of which this toolchain has only part: gba.h and the "
+     "headers it includes"},
     {"a library drive C has nothing of",
      {{"game/main.c", "#include <maxmod.h>\nint main(void) { return 0; }\n"}},
      "maxmod.h belongs to a library this toolchain does not have"},
@@ -128,7 +125,8 @@ TEST(PluginIncludeHints, NoHintReachesIntoSystemFolders) {
 // With the part turned off, GCC's error stands alone.
 TEST(PluginIncludeHints, TurnedOffNoHintIsAdded) {
   fs::path dir = scratchfolder();
-  lay(dir, hintcases[0].files);
+  lay(dir, {{"game/main.c", "#include \"sprites.h\"\nint main(void) { return 0; }\n"},
+            {"game/data/sprites.h", "\n"}});
   int status = 0;
   std::string out = devkitrun(
       dir / "game",
@@ -141,13 +139,13 @@ TEST(PluginIncludeHints, TurnedOffNoHintIsAdded) {
 TEST(PluginIncludeHints, TheToolShowsTheHintOfAFailedCompile) {
   fs::path dir = scratchfolder();
   lay(dir, {{"game/main.c", "#include \"mylib.h\"\n#include <gba_sio.h>\nint main(void) { return 0; }\n"},
-            {"include/mylib.h", "#define MYLIB 1\n"}});
+            {"game/lib/mylib.h", "#define MYLIB 1\n"}});
   std::string out = runtool(dir / "game");
   EXPECT_TRUE(inorder(out, {"mylib.h: No such file or directory",
-                            "mylib.h is in ../include: copy it beside main.c"}))
+                            "mylib.h is in lib: copy it beside main.c"}))
       << out;
   // Copied beside main.c as told, the next missing header gets its own hint.
-  fs::copy_file(dir / "include/mylib.h", dir / "game/mylib.h");
+  fs::copy_file(dir / "game/lib/mylib.h", dir / "game/mylib.h");
   out = runtool(dir / "game");
   EXPECT_EQ(out.find("mylib.h"), std::string::npos) << out;
   EXPECT_TRUE(inorder(out, {"gba_sio.h: No such file or directory",

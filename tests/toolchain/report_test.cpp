@@ -236,30 +236,35 @@ TEST(ToolReport, ReadOnlyReportIsKept) {
             (std::vector<std::string>{"main.c", "main.elf", "main.gba", "main.map", "main.o"}));
 }
 
-// A link that misses what gfx.c defines: ld's messages, then one line per symbol; an older
-// report stays as it was.
+// A link that misses what gfx.c defines, where gfx.c does not compile without main.c's
+// typedef: ld's messages, then one line per symbol; an older report stays as it was.
 TEST(ToolHint, NamesTheFileThatIsNotCompiled) {
   const fs::path dir = fixture("othersource");
+  const std::string typedefs = "typedef unsigned short u16;\n";
+  const std::string calls = readfile(dir / "main.c");
+  writefile(dir / "main.c", typedefs + calls);
+  writefile(dir / "gfx.c", "u16 frame;\n" + readfile(dir / "gfx.c"));
   writefile(dir / "main.map", "the last good link's report\n");
   int status = -1;
   const std::string out = runtool(dir, &status);
   EXPECT_EQ(status, 1);
-  EXPECT_TRUE(inorder(
-      out, {linkstart, "undefined reference to `Sleep'", "undefined reference to `score'",
-            "`Sleep` is defined in gfx.c in this folder, which is not compiled: only main.c is; "
-            "`#include \"gfx.c\"` in main.c\n",
-            "`score` is defined in gfx.c in this folder, which is not compiled: only main.c is; "
-            "`#include \"gfx.c\"` in main.c\n",
-            tooltext::objecterrors}))
+  const std::string why =
+      " is defined in gfx.c, which the link does not take: it does not compile on its own "
+      "(gfx.c:1:1: error: unknown type name 'u16'); `#include \"gfx.c\"` in main.c compiles it "
+      "with main.c\n";
+  EXPECT_TRUE(inorder(out, {linkstart, "undefined reference to `Sleep'",
+                            "undefined reference to `score'", "`Sleep`" + why, "`score`" + why,
+                            tooltext::objecterrors}))
       << out;
   EXPECT_EQ(readfile(dir / "main.map"), "the last good link's report\n");
   EXPECT_EQ(entries(dir), (std::vector<std::string>{"gfx.c", "main.c", "main.map", "main.o"}));
 
   // With the include the hint asks for, the same folder builds.
-  writefile(dir / "main.c", "#include \"gfx.c\"\n" + readfile(dir / "main.c"));
+  writefile(dir / "main.c", typedefs + "#include \"gfx.c\"\n" + calls);
   const std::string fixed = runtool(dir, &status);
   EXPECT_EQ(status, 0) << fixed;
   EXPECT_EQ(fixed.find("is defined in"), std::string::npos);
+  EXPECT_EQ(fixed.find("compiled too"), std::string::npos);
 }
 
 }  // namespace

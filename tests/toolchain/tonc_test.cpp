@@ -89,6 +89,12 @@ unsigned count(const gbarun& gba, unsigned left, unsigned top, unsigned right, u
   return n;
 }
 
+// A character the test expects at (x, y).
+struct placed {
+  char c;
+  unsigned x, y;
+};
+
 // tte on screen entries, with printf through it after tte_init_con: each glyph lands where
 // its "#{P:x,y}" puts it, in the default's yellow, and stderr still goes to the log.
 TEST(ToncText, SeDefaultAndConsoleDrawTheFontWhereCommandsPutIt) {
@@ -160,10 +166,6 @@ int main(void)
   std::map<std::string, symbol> table;
   auto gba = run(dir, table);
   if (!gba) return;
-  struct placed {
-    char c;
-    unsigned x, y;
-  };
   const placed letters[] = {{'A', 8, 8},    {'B', 96, 96},  {'C', 16, 8},  {'D', 40, 16},
                             {'E', 0, 32},   {'F', 16, 32},  {'G', 24, 40}, {'H', 120, 64},
                             {'I', 120, 80}, {'J', 32, 48},  {'K', 8, 136}, {'#', 24, 136},
@@ -172,6 +174,135 @@ int main(void)
   EXPECT_EQ(count(*gba, 0, 120, 240, 128, yellow), 0u) << "the erased line";
   EXPECT_EQ(count(*gba, 16, 136, 24, 144, yellow), 0u) << "the erased rectangle";
   EXPECT_EQ(count(*gba, 0, 144, 240, 160, yellow), 0u) << "the erased screen";
+}
+
+// Console code moved from libgba's console to tte_init_con keeps its ANSI escapes: they
+// place and erase in character cells, counted from 0, and never show as text.
+TEST(ToncText, ConsoleEscapesPlaceAndEraseInCells) {
+  fs::path dir = build(R"(#include <tonc.h>
+#include <stdio.h>
+volatile u32 finished;
+int main(void)
+{
+	REG_DISPCNT = DCNT_MODE0 | DCNT_BG0;
+	tte_init_se_default(0, BG_CBB(0) | BG_SBB(31));
+	tte_init_con();
+	printf("gone gone gone\n");
+	printf("\x1b[2J");
+	printf("A\x1b[5;3HB\x1b[2AC\x1b[3BD\x1b[2CE\x1b[4DF");
+	printf("\x1b[10;0Hkept\x1b[s\x1b[12;20HG\x1b[uH");
+	printf("\x1b[14;0Hcut here\x1b[14;3H\x1b[K\x1b[31mI\x1b[0m");
+	tte_printf("\x1b[16;1HJ");
+	finished = 1;
+	for (;;)
+		vid_vsync();
+}
+)");
+  std::map<std::string, symbol> table;
+  auto gba = run(dir, table);
+  if (!gba) return;
+  // [2J clears and goes to 0,0; [5;3H is row 5, column 3; [2A up two rows, [3B down three,
+  // [2C right two columns, [4D left four (F over D); [s and [u save and restore; [K clears
+  // to the end of the row; [31m and [0m (colours) show nothing. Cells are 8 pixels.
+  const placed letters[] = {{'A', 0, 0},    {'B', 24, 40},  {'C', 32, 24},  {'E', 64, 48},
+                            {'F', 40, 48},  {'k', 0, 80},   {'t', 24, 80},  {'G', 160, 96},
+                            {'H', 32, 80},  {'c', 0, 112},  {'u', 8, 112},  {'t', 16, 112},
+                            {'I', 24, 112}, {'J', 8, 128}};
+  for (const placed& p : letters) EXPECT_EQ(glyphat(*gba, p.x, p.y, p.c, yellow), "");
+  EXPECT_EQ(count(*gba, 8, 0, 240, 8, yellow), 0u) << "row 0 after A: the cleared text";
+  EXPECT_EQ(count(*gba, 32, 112, 240, 120, yellow), 0u) << "row 14 after I: cleared";
+}
+
+// A program that erases and rewrites its text every frame ("#{es;P}..." in its main loop)
+// has the time for it: erasing a whole screen of text, and the word fill under it, take
+// under a quarter of a frame (70224 cycles), as they do with tonc, and a line of 26
+// letters under half a frame; a word copy from EWRAM to VRAM under 12 cycles a word, where
+// the two buses take 8.
+TEST(ToncText, WholeScreenErasesAndWordFillsFitInAFrame) {
+  fs::path dir = build(R"(#include <tonc.h>
+volatile u32 finished;
+volatile u32 cycles[6];
+static u32 now(void) { return REG_TM2D | REG_TM3D << 16; }
+int main(void)
+{
+	REG_TM3CNT = TM_ENABLE | TM_CASCADE;
+	REG_TM2CNT = TM_ENABLE;
+	REG_DISPCNT = DCNT_MODE3 | DCNT_BG2;
+	tte_init_bmp_default(3);
+	u32 t = now();
+	tte_write("#{es}");
+	cycles[0] = now() - t;
+	t = now();
+	memset32(vid_mem, 0x7FFF7FFF, M3_SIZE / 4);
+	cycles[1] = now() - t;
+	t = now();
+	memcpy32(vid_mem, (const void *)0x02000000, M3_SIZE / 4);
+	cycles[2] = now() - t;
+	REG_DISPCNT = DCNT_MODE0 | DCNT_BG0;
+	tte_init_chr4c_default(0, BG_CBB(0) | BG_SBB(31));
+	t = now();
+	tte_write("#{es}");
+	cycles[3] = now() - t;
+	t = now();
+	tte_write("#{P:0,0}abcdefghijklmnopqrstuvwxyz");
+	cycles[4] = now() - t;
+	REG_DISPCNT = DCNT_MODE3 | DCNT_BG2;
+	tte_init_bmp_default(3);
+	t = now();
+	tte_write("#{P:0,0}abcdefghijklmnopqrstuvwxyz");
+	cycles[5] = now() - t;
+	finished = 1;
+	for (;;)
+		vid_vsync();
+}
+)");
+  std::map<std::string, symbol> table;
+  auto gba = run(dir, table);
+  if (!gba) return;
+  const char* what[] = {"mode 3 erase", "mode 3 memset32", "mode 3 memcpy32",
+                        "chr4c erase",  "chr4c line",      "mode 3 line"};
+  const uint32_t most[] = {70224, 70224, 12 * 0x12C00 / 4, 70224, 140448, 140448};
+  for (unsigned i = 0; i < 6; ++i) {
+    uint32_t spent = gba->read32(table["cycles"].address + 4 * i);
+    EXPECT_GT(spent, 0u) << what[i];
+    EXPECT_LT(spent, most[i]) << what[i];
+  }
+}
+
+// memset32 and memcpy32 write their count of words, every count of the eight-word blocks
+// and the words after them, and not one word more.
+TEST(ToncCore, WordFillsAndCopiesWriteTheirCount) {
+  fs::path dir = build(R"(#include <tonc.h>
+volatile u32 finished;
+volatile u32 filled[18], copied[18];
+static const u32 source[20] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+int main(void)
+{
+	u32 *vram = (u32 *)tile_mem[1];
+	for (uint n = 0; n < 18; n++) {
+		for (uint i = 0; i < 20; i++)
+			vram[i] = 0xEEEEEEEE;
+		memset32(vram + 1, 0x12345678, n);
+		for (uint i = 0; i < 20; i++)
+			filled[n] += vram[i] == 0x12345678 ? 1 + (i == 0 || i > n) * 100 : 0;
+		for (uint i = 0; i < 20; i++)
+			vram[i] = 0xEEEEEEEE;
+		memcpy32(vram + 1, source, n);
+		for (uint i = 0; i < 20; i++)
+			copied[n] += vram[i] == (i ? i : 99) ? 1 + (i > n) * 100 : 0;
+	}
+	finished = 1;
+	for (;;)
+		vid_vsync();
+}
+)");
+  std::map<std::string, symbol> table;
+  auto gba = run(dir, table);
+  if (!gba) return;
+  for (uint32_t n = 0; n < 18; ++n) {
+    EXPECT_EQ(gba->read32(table["filled"].address + 4 * n), n) << "memset32 of " << n;
+    EXPECT_EQ(gba->read32(table["copied"].address + 4 * n), n) << "memcpy32 of " << n;
+  }
 }
 
 // tte on a background's tiles in columns, with the 4bpp variable-width font: ink and shadow
@@ -285,8 +416,8 @@ int main(void)
 }
 
 // Object text: oam_init hides every object, obj_puts2 gives each character an object with
-// the font's tile, which shows the glyph in the palette bank asked for; obj_set_pos moves
-// one.
+// the font's tile, which shows the glyph in the palette bank asked for, by its number or
+// in attr2's form; obj_set_pos moves one.
 TEST(ToncText, ObjectTextShowsTheFontWithObjects) {
   fs::path dir = build(R"(#include <tonc.h>
 OBJ_ATTR buffer[128];
@@ -299,6 +430,7 @@ int main(void)
 	txt_init_obj(&oam_mem[0], 0xF200, CLR_LIME, 0);
 	obj_puts2(40, 100, "To", 15, &oam_mem[0]);
 	obj_set_pos(&oam_mem[1], 60, 120);
+	obj_puts2(40, 40, "T", 0xF200, &oam_mem[2]);
 	finished = 1;
 	for (;;)
 		vid_vsync();
@@ -310,7 +442,9 @@ int main(void)
   EXPECT_EQ(glyphat(*gba, 40, 100, 'T', lime), "");
   EXPECT_EQ(glyphat(*gba, 60, 120, 'o', lime), "");
   EXPECT_EQ(count(*gba, 48, 100, 56, 108, lime), 0u);
-  for (uint32_t i = 2; i < 128; ++i) EXPECT_EQ(gba->read16(0x07000000 + 8 * i), 0x0200) << i;
+  // The bank in attr2's form, as the attr2 given to txt_init_obj.
+  EXPECT_EQ(glyphat(*gba, 40, 40, 'T', lime), "");
+  for (uint32_t i = 3; i < 128; ++i) EXPECT_EQ(gba->read16(0x07000000 + 8 * i), 0x0200) << i;
 }
 
 // A tte hello links the text engine and the 8x8 font and nothing of the interrupts, keys or

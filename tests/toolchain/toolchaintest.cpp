@@ -62,9 +62,11 @@ const std::string& gccwithoutplugin() {
   return wrapper;
 }
 
-std::string runtool(const fs::path& dir, int* status, bool plugin) {
+std::string runtool(const fs::path& dir, int* status, bool plugin,
+                    const std::vector<std::string>& env) {
   command c = toolcommand(dir, drivec);
   c.mergeerr = true;
+  for (const std::string& setting : env) setvariable(c.env, setting);
   if (!plugin) {
     c.env.push_back("QUORVELGBA_ARM_GCC=" + gccwithoutplugin());
   }

@@ -41,8 +41,9 @@ const std::string& gccwithoutplugin();
 
 /// The tool run in `dir` with no key to press and this build's drive C; what it and the
 /// toolchain wrote, in the order they wrote it. Sets `status`, if given, to its status.
-/// `plugin` false runs it over `gccwithoutplugin()`.
-std::string runtool(const fs::path& dir, int* status = nullptr, bool plugin = true);
+/// `plugin` false runs it over `gccwithoutplugin()`; `env` adds to its environment.
+std::string runtool(const fs::path& dir, int* status = nullptr, bool plugin = true,
+                    const std::vector<std::string>& env = {});
 /// Runs programs (devkitadv's bin/gcc, bin/objcopy, cross binutils) in `dir` one after the
 /// other, up to the first that fails; returns what they wrote, stdout and stderr together,
 /// and sets `status` to the last one's status.

@@ -1,7 +1,6 @@
 // QuorvelGBA tests - what a test of GCC's c-torture suite asks of its target, read from its
 // dg- directives: whether it applies to the GBA, and the options it adds.
-#ifndef QUORVELGBA_TESTS_TORTURE_DIRECTIVES_H
-#define QUORVELGBA_TESTS_TORTURE_DIRECTIVES_H
+#pragma once
 
 #include <string>
 #include <vector>
@@ -25,5 +24,3 @@ struct plan {
 plan readdirectives(const std::string& source);
 
 }  // namespace torture
-
-#endif

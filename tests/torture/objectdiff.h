@@ -1,7 +1,6 @@
 // QuorvelGBA tests - where two compiles of one source differ: the sections of two ELF
 // objects, and the functions of two assembly listings.
-#ifndef QUORVELGBA_TESTS_TORTURE_OBJECTDIFF_H
-#define QUORVELGBA_TESTS_TORTURE_OBJECTDIFF_H
+#pragma once
 
 #include <string>
 #include <vector>
@@ -21,5 +20,3 @@ std::vector<std::string> differentsections(const std::string& a, const std::stri
 std::vector<std::string> differentfunctions(const std::string& a, const std::string& b);
 
 }  // namespace torture
-
-#endif

@@ -2,8 +2,9 @@
 # QuorvelGBA tests - one project folder built by quorvelgba.exe under Wine's cmd.exe and by
 # the POSIX build, side by side: same stdout, same exit status, same clean-up.
 #   scenario.sh WORK SCENARIO POSIX-TOOL POSIX-DRIVE-C
-# SCENARIO is success (a good main.c), nomain (no main.c), broken (a compile error), quick
-# (a good main.c, built with --quick) or variant (a good main.c beside a broken MAIN.C).
+# SCENARIO is success (a good main.c), nomain (no main.c), othersource (no main.c but a
+# game.c), broken (a compile error), quick (a good main.c, built with --quick) or variant (a
+# good main.c beside a broken MAIN.C).
 set -u
 WORK=$1
 SCENARIO=$2
@@ -12,6 +13,8 @@ POSIXDRIVEC=$4
 TESTNAME=$SCENARIO
 . "$(dirname "$0")/common.sh"
 requiretools
+nomain=false
+case $SCENARIO in nomain | othersource) nomain=true ;; esac
 
 # The same project folder for both tools: old products of every kind, among files that
 # must survive the clean-up. Without a main.c nothing is deleted, so there are no old
@@ -20,7 +23,7 @@ makeproject() {
   rm -rf "$1"
   mkdir -p "$1/sub"
   olds="a.o b.elf x.sav old.gba sub/old.gba"
-  [ "$SCENARIO" = nomain ] || olds="$olds main.o main.elf main.gba"
+  $nomain || olds="$olds main.o main.elf main.gba"
   for old in $olds; do
     echo "old $old" > "$1/$old"
   done
@@ -35,6 +38,7 @@ makeproject() {
       ;;
     broken) printf 'int main(void) {\n  FAKE_COMPILE_ERROR\n}\n' > "$1/main.c" ;;
     nomain) ;;
+    othersource) echo 'int main(void) { return 0; }' > "$1/game.c" ;;
     *) echo "unknown scenario $SCENARIO" >&2; exit 2 ;;
   esac
 }
@@ -89,6 +93,10 @@ case $SCENARIO in
     status=1
     expect=("$tooltext_nosource" "$tooltext_noobject" "$tooltext_noelf")
     ;;
+  othersource)
+    status=1
+    expect=("$tooltext_nosource" "$(tooltext_othersources game.c)" "$tooltext_noobject")
+    ;;
   broken)
     status=1
     expect=("main.c:2: error: FAKE_COMPILE_ERROR" "$tooltext_sourceerrors" "$tooltext_noobject")
@@ -109,7 +117,7 @@ for side in posix wine; do
   [ "$got" = "$status" ] || fail "$side exit status $got, expected $status"
   dir="$run/$side"
   for old in a.o b.elf x.sav old.gba; do
-    if [ $SCENARIO = nomain ]; then
+    if $nomain; then
       [ -f "$dir/$old" ] || fail "$side: $old deleted, though there is no main.c to build"
     else
       [ ! -e "$dir/$old" ] || fail "$side: the clean-up left $old"
@@ -126,7 +134,7 @@ for side in posix wine; do
     fi
   done
 done
-if [ $SCENARIO != nomain ] && [ $SCENARIO != broken ]; then
+if ! $nomain && [ $SCENARIO != broken ]; then
   # The image went through all four tools, in order, from this main.c.
   printf 'fake rom\nfake elf\nfake object\nint main(void) { return 0; }\n%s\n%s\n' \
     'fake multiboot object' 'header fixed' \

@@ -1,7 +1,6 @@
 // QuorvelGBA toolchain - writing a file safely: every byte or a failure that names its call,
 // a file the user made read-only left alone, a replacement made beside and renamed in.
-#ifndef QUORVELGBA_TOOLCHAIN_SAFEWRITE_H
-#define QUORVELGBA_TOOLCHAIN_SAFEWRITE_H
+#pragma once
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -45,5 +44,3 @@ enum class replaced {
 replaced replacefile(const std::string& path, const std::string& content, std::string& error);
 
 }  // namespace safewrite
-
-#endif

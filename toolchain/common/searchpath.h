@@ -1,6 +1,5 @@
 // QuorvelGBA toolchain - finding a command as a POSIX shell does, with or without PATH.
-#ifndef QUORVELGBA_TOOLCHAIN_SEARCHPATH_H
-#define QUORVELGBA_TOOLCHAIN_SEARCHPATH_H
+#pragma once
 
 #include <string>
 
@@ -13,5 +12,3 @@ void defaultsearchpath();
 /// else the first runnable regular file of that name in PATH's folders (an empty one is the
 /// current folder). Empty when there is none.
 std::string findcommand(const std::string& name);
-
-#endif

@@ -1,7 +1,6 @@
 // QuorvelGBA toolchain - the debug information of one linked program given to another of
 // the same layout.
-#ifndef QUORVELGBA_TOOLCHAIN_DEBUGSECTIONS_H
-#define QUORVELGBA_TOOLCHAIN_DEBUGSECTIONS_H
+#pragma once
 
 #include <string>
 #include <vector>
@@ -13,5 +12,3 @@
 bool withdebugsections(const std::vector<unsigned char>& program,
                        const std::vector<unsigned char>& from, std::vector<unsigned char>& out,
                        std::string& error);
-
-#endif

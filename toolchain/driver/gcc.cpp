@@ -1,15 +1,12 @@
 // QuorvelGBA toolchain - devkitadv/bin/gcc: a GBA cross gcc over Debian's arm-none-eabi-gcc.
 //
 // Every run gets the fixed flags below, and the options and files it was given unchanged:
-// they mean what they mean to arm-none-eabi-gcc. What a link adds (start-up code, linker
-// script, libraries, the choice between a multiboot and a cartridge image) is in
-// lib/gba/gba.specs, in the language of GCC's specs files. The support files are found
-// relative to this program, so the build tree and an installed prefix both work.
-#include <dirent.h>
-#include <signal.h>
-#include <spawn.h>
+// they mean what they mean to arm-none-eabi-gcc; the project's header folders come after
+// them. What a link adds (start-up code, linker script, libraries, the choice between a
+// multiboot and a cartridge image) is in lib/gba/gba.specs, in the language of GCC's specs
+// files. The support files are found relative to this program, so the build tree and an
+// installed prefix both work.
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,11 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "casenames.h"
+#include "listed.h"
+#include "names/casenames.h"
 #include "searchpath.h"
-#include "shownames.h"
-
-extern char** environ;
 
 namespace {
 
@@ -60,7 +55,7 @@ std::string nameof(const std::string& path) { return path.substr(path.rfind('/')
 std::vector<std::string> windowsnames(const std::string& source) {
   const std::string folder = folderof(source);
   std::vector<std::string> found;
-  for (const std::string& name : casevariants(folder, nameof(source))) {
+  for (const std::string& name : casenames(folder, nameof(source))) {
     const std::string path = folder + "/" + name;
     struct stat info;
     if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
@@ -71,70 +66,12 @@ std::vector<std::string> windowsnames(const std::string& source) {
 
 // "A and B are both here", "A, B and C are all here".
 std::string allhere(const std::vector<std::string>& names) {
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    text += names[i];
-    if (i + 2 < names.size()) text += ", ";
-    if (i + 2 == names.size()) text += " and ";
-  }
-  return text + (names.size() == 2 ? " are both here" : " are all here");
+  return listed(names) + (names.size() == 2 ? " are both here" : " are all here");
 }
 
 bool csource(const std::string& arg) {
   return arg.size() >= 2 && arg[arg.size() - 2] == '.' &&
          (arg.back() == 'c' || arg.back() == 'C');
-}
-
-// Names joined as a sentence lists them: "a", "a and b", "a, b and c".
-std::string listed(const std::vector<std::string>& names) {
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    text += visible(names[i]);
-    if (i + 2 < names.size()) text += ", ";
-    if (i + 2 == names.size()) text += " and ";
-  }
-  return text;
-}
-
-bool endswith(const std::string& name, const char* end) {
-  const std::size_t length = std::strlen(end);
-  return name.size() > length && name.compare(name.size() - length, length, end) == 0;
-}
-
-// The line that says what the current folder holds when the source `source` is not there
-// (with no case variant either), or "" when it holds nothing that explains it: other C
-// sources, C++ sources, or direct subfolders that hold `source`. Nothing beyond the folder
-// and its subfolders is looked at.
-std::string missinghint(const std::string& source) {
-  std::vector<std::string> c, cpp, folders;
-  DIR* dir = opendir(".");
-  if (!dir) return "";
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    struct stat info;
-    if (name == "." || name == ".." || stat(name.c_str(), &info) != 0) continue;
-    if (S_ISREG(info.st_mode) && csource(name)) {
-      c.push_back(name);
-    } else if (S_ISREG(info.st_mode) &&
-               (endswith(name, ".cpp") || endswith(name, ".cc") || endswith(name, ".cxx") ||
-                endswith(name, ".c++") || endswith(name, ".CPP"))) {
-      cpp.push_back(name);
-    } else if (S_ISDIR(info.st_mode) && !windowsnames(name + "/" + source).empty()) {
-      folders.push_back(name + "/");
-    }
-  }
-  closedir(dir);
-  for (auto* names : {&c, &cpp, &folders}) std::sort(names->begin(), names->end());
-  if (!c.empty())
-    return "this folder has " + listed(c) + ": the source file must be named " + source + "\n";
-  if (!cpp.empty())
-    return "this folder has " + listed(cpp) + ": the tool builds C, from " + source + "\n";
-  if (folders.size() == 1)
-    return visible(folders[0]) + " here has a " + source + ": run the tool in that folder\n";
-  if (!folders.empty())
-    return listed(folders) + " here each have a " + source +
-           ": run the tool in one of those folders\n";
-  return "";
 }
 
 }  // namespace
@@ -164,7 +101,7 @@ int main(int argc, char** argv) {
   // looked at.
   std::vector<std::string> args;
   bool compile = false, output = false;
-  std::string object, hint;
+  std::string object;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "-c") compile = true;
@@ -184,8 +121,6 @@ int main(int argc, char** argv) {
         object = name + ".o";
         continue;
       }
-      // The tool's source, main.c of the current folder, gets a hint after the error.
-      if (arg == "main.c") hint = missinghint(arg);
     }
     args.push_back(arg);
   }
@@ -220,25 +155,21 @@ int main(int argc, char** argv) {
                                       "--gba-support=" + support};
   if (listing) command.erase(std::find(command.begin(), command.end(), "-g"));
   command.insert(command.end(), args.begin(), args.end());
+  // The project's own header folders, after every other one for quoted and angled includes
+  // alike, so that a project's header never takes the place of the C library's: include/
+  // and inc/ of the current folder (main.c's) and of its parent, those that are folders
+  // (GCC warns of a file named so).
+  for (const char* folder : {"include", "inc", "../include", "../inc"}) {
+    struct stat info;
+    if (stat(folder, &info) == 0 && S_ISDIR(info.st_mode))
+      command.insert(command.end(), {"-idirafter", folder});
+  }
   command.insert(command.end(), {"-B", support + "/bin/"});
   std::vector<char*> words;
   for (std::string& word : command) words.push_back(&word[0]);
   words.push_back(nullptr);
-  if (hint.empty()) execvp(words[0], words.data());
-  // The compile of a missing source fails at once; its hint follows the compiler's error.
-  pid_t pid = 0;
-  int error = posix_spawnp(&pid, words[0], nullptr, nullptr, words.data(), environ);
-  if (error == 0) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    std::fputs(hint.c_str(), stderr);
-    if (WIFSIGNALED(status)) {
-      signal(WTERMSIG(status), SIG_DFL);
-      raise(WTERMSIG(status));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-  }
+  execvp(words[0], words.data());
+  const int error = errno;
   std::fprintf(stderr, "gcc: cannot run %s: %s\n", cc.c_str(), std::strerror(error));
   return error == ENOENT ? 127 : 126;
 }

@@ -5,12 +5,14 @@
 // gba_multiboot.o) whose program does not fit EWRAM is linked again as a cartridge image,
 // with a note that says so; the linker script tells the two apart by __gba_cartridge.
 // A good link leaves the build report beside the program (main.map for main.elf), made
-// from ld's map and the program, and says nothing of it; a failed one that misses symbols
-// another C file of the program's folder defines ends with a line naming that file.
+// from ld's map and the program, and says nothing of it. A link of main.o that misses
+// symbols the project's other sources define compiles those and links them too (sources.h),
+// with a line per source; a failed one ends with lines naming where what it misses is.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +29,7 @@
 #include "output.h"
 #include "report.h"
 #include "safewrite.h"
+#include "sources.h"
 
 namespace {
 
@@ -228,6 +231,13 @@ int main(int argc, char** argv) {
     }
     const std::string mapfile = map ? map->path() : "";
     r = link(args, at, elf, mapfile);
+    sources::project project(args);
+    // Each link with the project's sources added as the first one was made.
+    r = project.complete(args, r, [&](const std::vector<std::string>& with) {
+      const auto output = std::find(with.begin(), with.end(), out.temp());
+      return link(with, static_cast<std::size_t>(output - with.begin()), elf, mapfile);
+    });
+    at = static_cast<std::size_t>(std::find(args.begin(), args.end(), out.temp()) - args.begin());
     std::string note;
     if (r.status != 0 && !r.signal &&
         r.err.find(gbamemory::multibootmessage) != std::string::npos) {
@@ -235,11 +245,14 @@ int main(int argc, char** argv) {
       r = link(args, at, elf, mapfile);
       if (r.status == 0) note = cartridgenote(out.temp(), elf);
     }
-    std::fputs(output::usernames(r.err, out.temp(), elf).c_str(), stderr);
+    std::fputs(project.usernames(output::usernames(r.err, out.temp(), elf)).c_str(), stderr);
     if (r.status != 0 && !r.signal) {
+      // The sources compiled too, which the messages may name.
+      for (const std::string& line : project.added(elf)) std::fputs(line.c_str(), stderr);
       std::vector<std::string> problems;  // a hint is no reason to say more
-      for (const std::string& line : folderhints(folderof(elf), r.err, problems))
-        std::fputs(line.c_str(), stderr);
+      const std::vector<std::string> hints =
+          project.searched() ? project.hints(r.err) : folderhints(folderof(elf), r.err, problems);
+      for (const std::string& line : hints) std::fputs(line.c_str(), stderr);
     }
     // The report is in place before the program it describes, and cannot fail the link: a
     // program that will not replace a read-only one gets none.
@@ -257,6 +270,9 @@ int main(int argc, char** argv) {
     if (r.status == 0 && !out.commit()) {
       std::fprintf(stderr, "ld: %s\n", out.error().c_str());
       r.status = 1;
+    }
+    if (r.status == 0) {
+      for (const std::string& line : project.added(elf)) std::fputs(line.c_str(), stdout);
     }
     if (r.status == 0 && !note.empty()) {
       std::fputs(note.c_str(), stdout);

@@ -4,8 +4,7 @@
 // objcopy delete it when they fail, and all of them replace a read-only file when run as
 // root. The drive's as, ld and objcopy run them with a temporary name in the output's
 // folder instead, and rename the result over the output only after a successful run.
-#ifndef QUORVELGBA_TOOLCHAIN_OUTPUT_H
-#define QUORVELGBA_TOOLCHAIN_OUTPUT_H
+#pragma once
 
 #include <string>
 #include <vector>
@@ -21,7 +20,7 @@ std::string readonly(const std::string& path);
 /// goes with this object unless it was put in place. An output that is neither a file nor
 /// a link (a device, a pipe) is its own temporary name.
 class pending {
-public:
+ public:
   /// Finds the temporary name; on failure ok() is false and error() says why.
   explicit pending(std::string path);
   ~pending();
@@ -39,7 +38,7 @@ public:
   /// no failure.
   bool commit();
 
-private:
+ private:
   std::string path_, temp_, error_;
   bool direct_ = false;
 };
@@ -86,5 +85,3 @@ void prepare();
                           std::size_t at);
 
 }  // namespace output
-
-#endif

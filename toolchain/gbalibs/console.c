@@ -203,8 +203,10 @@ void consoleInit(int charBase, int mapBase, int background, const u8 *font, int 
 
 void consoleDemoInit(void)
 {
-	consoleInit(0, 31, 0, 0, 0, 15);
-	BG_COLORS[0] = RGB5(0, 0, 0);
+	/* The demo console's layout as libgba documents it: map in screen block 4, font in
+	   palette bank 15, white on a blue backdrop. */
+	consoleInit(0, 4, 0, 0, 0, 15);
+	BG_COLORS[0] = RGB8(58, 110, 165);
 	BG_COLORS[15 * 16 + 1] = RGB5(31, 31, 31);
 	SetMode(MODE_0 | BG0_ON);
 }

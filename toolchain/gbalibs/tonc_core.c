@@ -4,19 +4,11 @@
 
 #include "tonc_core.h"
 
+/* memcpy's ARM code in IWRAM copies eight words a store; memset32 is its like in
+   memset32.S. */
 void memcpy32(void *dst, const void *src, uint wcount)
 {
-	u32 *d = dst;
-	const u32 *s = src;
-	while (wcount--)
-		*d++ = *s++;
-}
-
-void memset32(void *dst, u32 wd, uint wcount)
-{
-	u32 *d = dst;
-	while (wcount--)
-		*d++ = wd;
+	memcpy(dst, src, wcount * 4);
 }
 
 /* Word copies where source and destination are alike aligned, halfwords otherwise. */

@@ -218,6 +218,6 @@ static void putobject(int x, int y, int c, void *with)
 
 void obj_puts2(int x, int y, const char *str, u16 pb, OBJ_ATTR *oam0)
 {
-	struct objectput p = {oam0, pb};
+	struct objectput p = {oam0, (u16)(pb > 15 ? pb >> 12 : pb)};
 	eachchar(x, y, str, putobject, &p);
 }

@@ -190,6 +190,65 @@ int tte_cmd_default(const char *str)
 	return (int)(p - str);
 }
 
+/* One ANSI escape, in the font's character cells counted from 0 (tonc_tte.h). */
+int tte_cmd_vt100(const char *str)
+{
+	if (str[0] != '\x1b' || str[1] != '[')
+		return 0;
+	TTC *tc = gp_tte_context;
+	int v[2] = {0, 0}, n = 0, given = 0;
+	const char *p = str + 2;
+	for (; (*p >= '0' && *p <= '9') || *p == ';'; p++) {
+		if (*p == ';') {
+			n += n < 1;
+		} else {
+			v[n] = v[n] * 10 + (*p - '0');
+			given |= 1 << n;
+		}
+	}
+	if (!*p)
+		return (int)(p - str);
+	const TFont *font = tc->font;
+	int cw = font ? (font->charW ? font->charW : font->cellW) : 8, ch = font ? font->charH : 8;
+	int count = given & 1 ? v[0] : 1;
+	switch (*p) {
+	case 'H':
+	case 'f':
+		tc->cursorX = (s16)(tc->marginLeft + v[1] * cw);
+		tc->cursorY = (s16)(tc->marginTop + v[0] * ch);
+		break;
+	case 'A':
+		tc->cursorY = (s16)(tc->cursorY - count * ch > tc->marginTop ? tc->cursorY - count * ch : tc->marginTop);
+		break;
+	case 'B':
+		tc->cursorY = (s16)(tc->cursorY + count * ch);
+		break;
+	case 'C':
+		tc->cursorX = (s16)(tc->cursorX + count * cw);
+		break;
+	case 'D':
+		tc->cursorX = (s16)(tc->cursorX - count * cw > tc->marginLeft ? tc->cursorX - count * cw : tc->marginLeft);
+		break;
+	case 'J':
+		tte_erase_screen();
+		tc->cursorX = (s16)tc->marginLeft;
+		tc->cursorY = (s16)tc->marginTop;
+		break;
+	case 'K':
+		tte_erase_rect(tc->cursorX, tc->cursorY, tc->marginRight, tc->cursorY + ch);
+		break;
+	case 's':
+		tc->savedX = tc->cursorX;
+		tc->savedY = tc->cursorY;
+		break;
+	case 'u':
+		tc->cursorX = tc->savedX;
+		tc->cursorY = tc->savedY;
+		break;
+	}
+	return (int)(p + 1 - str);
+}
+
 int tte_write(const char *text)
 {
 	const char *p = text;
@@ -198,6 +257,8 @@ int tte_write(const char *text)
 	while (*p) {
 		if (p[0] == '#' && p[1] == '{')
 			p += tte_cmd_default(p);
+		else if (p[0] == '\x1b' && p[1] == '[')
+			p += tte_cmd_vt100(p);
 		else
 			tte_putc((unsigned char)*p++);
 	}
@@ -212,19 +273,27 @@ static u8 pendinglength;
 static int streamput(char c, FILE *stream)
 {
 	(void)stream;
-	if (pendinglength == 1 && c != '{') {
+	if (pendinglength == 1 && pending[0] == '#' && c != '{') {
 		pendinglength = 0;
 		tte_putc('#');
+	} else if (pendinglength == 1 && pending[0] == '\x1b' && c != '[') {
+		pendinglength = 0;
 	}
-	if (pendinglength == 0 && c != '#') {
+	if (pendinglength == 0 && c != '#' && c != '\x1b') {
 		tte_putc((unsigned char)c);
 		return (unsigned char)c;
 	}
 	pending[pendinglength++] = c;
-	if (c == '}' || pendinglength == sizeof pending - 1) {
+	/* An escape ends with its letter, a command with its '}'. */
+	int ends = pending[0] == '#' ? c == '}'
+	                              : pendinglength > 2 && !(c >= '0' && c <= '9') && c != ';';
+	if (ends || pendinglength == sizeof pending - 1) {
 		pending[pendinglength] = '\0';
 		pendinglength = 0;
-		tte_cmd_default(pending);
+		if (pending[0] == '#')
+			tte_cmd_default(pending);
+		else
+			tte_cmd_vt100(pending);
 	}
 	return (unsigned char)c;
 }

@@ -28,26 +28,42 @@ void tte_init_bmp(int vmode, const TFont *font, fnDrawg proc)
 	tc->cattr[TTE_PAPER] = 0;
 }
 
-/* Draws glyph `gid` at the cursor with `plot`, inside the surface. */
-static void drawg(uint gid, void (*plot)(int, int, u32, void *, uint))
+/* Draws glyph `gid` at the cursor, on a 16-bit bitmap or (`eight`) an 8-bit one, inside
+   the surface; the 8-bit one's pixel goes in with its neighbour, VRAM taking halfwords. */
+static inline __attribute__((always_inline)) void drawg(uint gid, int eight)
 {
 	TTC *tc = gp_tte_context;
 	const TFont *font = tc->font;
 	int w = tte_get_glyph_width(gid), h = tte_get_glyph_height(gid);
 	if (w > font->cellW)
 		w = font->cellW;
-	for (int y = 0; y < h; y++)
+	int four = font->bpp == 4;
+	uint rowbytes = (font->cellW + 7) / 8 * (four ? 4 : 1);
+	const u8 *cell = (const u8 *)font->data + gid * font->cellSize;
+	for (int y = 0; y < h; y++, cell += rowbytes) {
+		int py = tc->cursorY + y;
+		if ((uint)py >= tc->dst.height)
+			continue;
+		u8 *row = tc->dst.data + py * tc->dst.pitch;
 		for (int x = 0; x < w; x++) {
-			uint pixel = tte_glyph_pixel(font, gid, x, y);
-			int px = tc->cursorX + x, py = tc->cursorY + y;
-			if (!pixel || (uint)px >= tc->dst.width || (uint)py >= tc->dst.height)
+			uint pixel = four ? cell[x / 2] >> (x & 1) * 4 & 15 : cell[x / 8] >> (x & 7) & 1;
+			int px = tc->cursorX + x;
+			if (!pixel || (uint)px >= tc->dst.width)
 				continue;
-			plot(px, py, tte_pixel_colour(tc, pixel), tc->dst.data, tc->dst.pitch);
+			uint clr = tte_pixel_colour(tc, pixel);
+			if (!eight) {
+				((u16 *)row)[px] = (u16)clr;
+			} else {
+				vu16 *p = (vu16 *)(row + (px & ~1));
+				*p = px & 1 ? (u16)((*p & 0x00FF) | (clr & 0xFF) << 8)
+				            : (u16)((*p & 0xFF00) | (clr & 0xFF));
+			}
 		}
+	}
 }
 
-void bmp16_drawg_b1cts(uint gid) { drawg(gid, bmp16_plot); }
-void bmp8_drawg_b1cts(uint gid) { drawg(gid, bmp8_plot); }
+TTE_FAST(bmp16_drawg_b1cts) void bmp16_drawg_b1cts(uint gid) { drawg(gid, 0); }
+TTE_FAST(bmp8_drawg_b1cts) void bmp8_drawg_b1cts(uint gid) { drawg(gid, 1); }
 
 /* The rectangle, held inside the surface. */
 static int clip(const TTC *tc, int *l, int *t, int *r, int *b)

@@ -8,7 +8,7 @@
 #define COLUMNS 30
 
 /* Writes `value` under `mask` (8 nibbles from pixel x on) into row y. */
-static void putrow(const TTC *tc, int x, int y, u32 mask, u32 value)
+static inline __attribute__((always_inline)) void putrow(const TTC *tc, int x, int y, u32 mask, u32 value)
 {
 	if ((uint)y >= tc->dst.height || x <= -8 || x >= tc->dst.width)
 		return;
@@ -53,12 +53,12 @@ void tte_init_chr4c(int bgnr, u16 bgcnt, u16 se0, u32 cattrs, u32 clrs, const TF
 }
 
 /* The nibble mask of the first `width` pixels. */
-static u32 widthmask(int width)
+static inline __attribute__((always_inline)) u32 widthmask(int width)
 {
 	return width >= 8 ? 0xFFFFFFFFu : (1u << (4 * width)) - 1;
 }
 
-void chr4c_drawg_b1cts(uint gid)
+TTE_FAST(chr4c_drawg_b1cts) void chr4c_drawg_b1cts(uint gid)
 {
 	TTC *tc = gp_tte_context;
 	const TFont *font = tc->font;
@@ -78,7 +78,7 @@ void chr4c_drawg_b1cts(uint gid)
 		}
 }
 
-void chr4c_drawg_b4cts(uint gid)
+TTE_FAST(chr4c_drawg_b4cts) void chr4c_drawg_b4cts(uint gid)
 {
 	TTC *tc = gp_tte_context;
 	const TFont *font = tc->font;
@@ -117,6 +117,10 @@ void chr4c_erase(int left, int top, int right, int bottom)
 		int end = (x & ~7) + 8 < right ? (x & ~7) + 8 : right;
 		u32 mask = widthmask(end - x) << (4 * (x & 7));
 		u32 *w = (u32 *)tc->dst.data + (x >> 3) * COLUMN_WORDS;
+		if (mask == 0xFFFFFFFFu) {
+			memset32(w + top, paper, (uint)(bottom - top));
+			continue;
+		}
 		for (int y = top; y < bottom; y++)
 			w[y] = (w[y] & ~mask) | (paper & mask);
 	}

@@ -5,7 +5,11 @@
 #include "tonc_tte.h"
 
 /* The pixel (x, y) of glyph `gid`: 0 or 1 in a 1bpp font, the nibble in a 4bpp one. */
-INLINE uint tte_glyph_pixel(const TFont *font, uint gid, uint x, uint y)
+/* A renderer's code: ARM code in IWRAM, where an instruction takes a cycle instead of six
+   from EWRAM or the cartridge, so that a line of text costs a small part of a frame. */
+#define TTE_FAST(name) __attribute__((section(".iwram." #name), target("arm"), noinline))
+
+static inline __attribute__((always_inline)) uint tte_glyph_pixel(const TFont *font, uint gid, uint x, uint y)
 {
 	const u8 *cell = (const u8 *)font->data + gid * font->cellSize;
 	uint bytes = (font->cellW + 7) / 8;
@@ -16,7 +20,7 @@ INLINE uint tte_glyph_pixel(const TFont *font, uint gid, uint x, uint y)
 
 /* What a renderer draws a glyph's pixel with: 1 is the ink, 2 the shadow, another non-zero
    nibble itself; 0 is clear. */
-INLINE uint tte_pixel_colour(const TTC *tc, uint pixel)
+static inline __attribute__((always_inline)) uint tte_pixel_colour(const TTC *tc, uint pixel)
 {
 	return pixel == 1 ? tc->cattr[TTE_INK] : pixel == 2 ? tc->cattr[TTE_SHADOW] : pixel;
 }

@@ -92,7 +92,11 @@ void bmp16_line(int x1, int y1, int x2, int y2, u32 clr, void *base, uint pitch)
 
 void bmp16_rect(int left, int top, int right, int bottom, u32 clr, void *base, uint pitch)
 {
-	rect(left, top, right, bottom, clr, base, pitch, bmp16_hline);
+	/* Whole rows follow each other: one fill, as an erased screen needs. */
+	if (left == 0 && (uint)right * 2 == pitch && bottom > top)
+		memset16((u8 *)base + top * pitch, (u16)clr, (uint)(bottom - top) * (pitch / 2));
+	else
+		rect(left, top, right, bottom, clr, base, pitch, bmp16_hline);
 }
 
 void bmp16_frame(int left, int top, int right, int bottom, u32 clr, void *base, uint pitch)
@@ -142,7 +146,11 @@ void bmp8_line(int x1, int y1, int x2, int y2, u32 clrid, void *base, uint pitch
 
 void bmp8_rect(int left, int top, int right, int bottom, u32 clrid, void *base, uint pitch)
 {
-	rect(left, top, right, bottom, clrid, base, pitch, bmp8_hline);
+	if (left == 0 && (uint)right == pitch && pitch % 2 == 0 && bottom > top)
+		memset16((u8 *)base + top * pitch, (u16)dup8((u8)clrid),
+		         (uint)(bottom - top) * (pitch / 2));
+	else
+		rect(left, top, right, bottom, clrid, base, pitch, bmp8_hline);
 }
 
 void bmp8_frame(int left, int top, int right, int bottom, u32 clrid, void *base, uint pitch)

@@ -43,10 +43,9 @@ std::string referringfile(const std::string& line) {
 
 }  // namespace
 
-std::vector<undefinedsymbol> undefinedsymbols(const std::string& messages) {
+std::vector<std::pair<std::string, std::string>> undefinedreferences(const std::string& messages) {
   static const std::string marker = "undefined reference to `";
-  std::vector<undefinedsymbol> found;
-  std::set<std::string> seen;
+  std::vector<std::pair<std::string, std::string>> found;
   std::istringstream lines(messages);
   std::string line;
   while (std::getline(lines, line)) {
@@ -55,8 +54,16 @@ std::vector<undefinedsymbol> undefinedsymbols(const std::string& messages) {
     const std::size_t start = at + marker.size();
     const std::size_t end = line.find('\'', start);
     if (end == std::string::npos || end == start) continue;
-    const std::string symbol = line.substr(start, end - start);
-    const std::string source = referringfile(line.substr(0, at));
+    found.push_back({line.substr(start, end - start), line.substr(0, at)});
+  }
+  return found;
+}
+
+std::vector<undefinedsymbol> undefinedsymbols(const std::string& messages) {
+  std::vector<undefinedsymbol> found;
+  std::set<std::string> seen;
+  for (const auto& [symbol, head] : undefinedreferences(messages)) {
+    const std::string source = referringfile(head);
     if (!csource(source) || seen.count(symbol)) continue;
     seen.insert(symbol);
     found.push_back({symbol, source});

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 /// A symbol the linker found no definition of, and the C source that refers to it.
@@ -10,6 +11,10 @@ struct undefinedsymbol {
   std::string symbol;
   std::string source;  ///< the file name ld gives the reference, without its folder
 };
+
+/// Each undefined reference in the linker's messages, in order: the symbol, and the text of
+/// its line before the message, which names the referring file.
+std::vector<std::pair<std::string, std::string>> undefinedreferences(const std::string& messages);
 
 /// The undefined references in the linker's messages, in the order it reported them, one
 /// per symbol; only references from a C source (a name ending in ".c") are kept.

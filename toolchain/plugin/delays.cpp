@@ -597,7 +597,7 @@ namespace {
 
 // The run after early inlining, for loops whose calls inlined away.
 class delaypass : public gimple_opt_pass {
-public:
+ public:
   explicit delaypass(gcc::context* ctxt)
       : gimple_opt_pass(gimplepass("gbadelays", PROP_ssa | PROP_cfg | PROP_loops), ctxt) {}
   bool gate(function*) final override { return optimize > 0; }

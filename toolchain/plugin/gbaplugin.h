@@ -52,7 +52,7 @@ struct hardwaredataflow;
 /// Where the pointers of one function point, worked out once for the whole function as the
 /// pass of hardware.cpp works it out (the function must be in SSA form).
 class hardwarepointers {
-public:
+ public:
   explicit hardwarepointers(function* fn);
   ~hardwarepointers();
   hardwarepointers(const hardwarepointers&) = delete;
@@ -69,7 +69,7 @@ public:
   /// one by casts and offsets. Usable before the function is in SSA form.
   static bool constant(tree value);
 
-private:
+ private:
   hardwaredataflow* flow;
 };
 

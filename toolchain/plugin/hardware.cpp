@@ -136,7 +136,7 @@ region tableregion(tree var) {
 // order of `region`, and a name is looked at again only when an operand moved, so the
 // work is linear in the size of the function, however many paths meet.
 class addresses {
-public:
+ public:
   explicit addresses(function* fn) : values(num_ssa_names, undecided) {
     auto_vec<tree> work;
     auto_sbitmap queued(num_ssa_names);
@@ -184,7 +184,7 @@ public:
     return r == undecided ? plain : r;
   }
 
-private:
+ private:
   std::vector<region> values;  // by SSA version
 
   region lookup(tree ref) const {
@@ -388,7 +388,7 @@ bool markhardware(function* fn) {
 }
 
 class hardwarepass : public gimple_opt_pass {
-public:
+ public:
   explicit hardwarepass(gcc::context* ctxt)
       : gimple_opt_pass(gimplepass("gbahardware", PROP_ssa | PROP_cfg), ctxt) {}
   opt_pass* clone() final override { return new hardwarepass(m_ctxt); }

@@ -1,34 +1,17 @@
-// QuorvelGBA toolchain - GCC plugin for GBA sources: copies and fills of hardware memory.
+// QuorvelGBA toolchain - GCC plugin for GBA sources: copies and fills of hardware memory,
+// the part the manual page calls copies.
 //
-// Save RAM (and its mirrors) sits on an 8-bit bus and takes only byte accesses;
-// palette RAM, VRAM and OAM take halfwords and words, and turn a byte store into garbage
-// (VRAM and palette RAM write the byte to both halves of its halfword, OAM ignores it).
-// The C library's memcpy, memmove and memset know this. GCC does not: it expands a copy of
-// a known size inline, with word moves (ldm/stm) or byte moves as alignment allows, turns
-// a copy of a few bytes into a load and a store of that width, and copies structs the same
-// way. So wherever the compiler knows that a copy's or a fill's source or destination is
-// such memory (as hardware.cpp works it out), the copy is either left to GCC where GCC's
-// own expansion already uses the widths that memory takes, or made a call of the library's
-// routine:
-// - to or from save RAM: always a call;
-// - to palette RAM, VRAM or OAM: a call unless its size is known and even and both sides
-//   are known to be halfword-aligned, where GCC copies by halfwords or words (or calls the
-//   library itself, for a large copy). Reading these memories takes any width, and the
-//   I/O registers are left alone.
-// A call of memcpy, memmove or memset becomes a call of __gba_memcpy, __gba_memmove or
-// __gba_memset, libgbasys's names for the same routines, which GCC neither expands inline
-// nor folds into loads and stores. A struct or array copied or cleared as a whole
-// (*save = table, *oam = (struct sprite){0}) becomes such a call too, and so does a load or
-// store that GCC has already made of a memcpy of a few bytes (through a temporary in
-// memory).
-// The pass runs three times: before GCC lowers the function and folds calls of a known
-// small size into loads and stores, for the save RAM calls whose memory is plainly
-// hardware (a constant address, a file-scope pointer set to one); after early inlining,
-// with hardware.cpp's data flow, for the save RAM calls whose pointers come from such an
-// address (also through the arguments of an inlined helper), before constant propagation
-// folds them; and after GCC's last optimisation, for everything: by then the sizes and
-// alignments GCC will expand with are known, and so are the copies that inlining, constant
-// propagation and GCC's own rewriting of loops and struct copies made on the way.
+// Save RAM takes only byte accesses, and palette RAM, VRAM and OAM no byte stores, but GCC
+// expands a copy or fill of a known size (struct assignments too) with whatever widths
+// alignment allows, and folds a small one into a load and a store. So a copy or fill that
+// hardware.cpp's data flow shows to reach such memory becomes a call of __gba_memcpy,
+// __gba_memmove or __gba_memset, libgbasys's routines, which GCC neither expands nor folds:
+// always for save RAM, and to the others unless the size is known, even, and both sides
+// known to be halfword-aligned, where GCC's own copy uses halfwords or words.
+// The pass runs three times: before GCC lowers the function, for save RAM at a plain
+// address; after early inlining, for save RAM through pointers the data flow follows, before
+// constant propagation folds those calls; and after the last optimisation, for everything,
+// once the sizes and alignments GCC expands with are known.
 #include <memory>
 
 #include "gcc-plugin.h"
@@ -210,7 +193,7 @@ bool foldedcopy(tree ref) {
 // hardware.cpp's data flow for one function, worked out when a copy first asks: most
 // functions have none.
 class lazypointers {
-public:
+ public:
   explicit lazypointers(function* fn) : fn(fn) {}
   const hardwarepointers& get() {
     if (!flow) {
@@ -219,7 +202,7 @@ public:
     return *flow;
   }
 
-private:
+ private:
   function* fn;
   std::unique_ptr<hardwarepointers> flow;
 };
@@ -369,7 +352,7 @@ tree keepplaincall(gimple_stmt_iterator* gsi, bool* handled, walk_stmt_info*) {
 }
 
 class plaincopiespass : public gimple_opt_pass {
-public:
+ public:
   explicit plaincopiespass(gcc::context* ctxt)
       : gimple_opt_pass(gimplepass("gbaplaincopies", PROP_gimple_any), ctxt) {}
   opt_pass* clone() final override { return new plaincopiespass(m_ctxt); }
@@ -383,7 +366,7 @@ public:
 };
 
 class copiespass : public gimple_opt_pass {
-public:
+ public:
   copiespass(gcc::context* ctxt, bool late)
       : gimple_opt_pass(gimplepass("gbacopies", PROP_ssa | PROP_cfg), ctxt), late(late) {}
   opt_pass* clone() final override { return new copiespass(m_ctxt, late); }
@@ -399,7 +382,7 @@ public:
     return TODO_update_ssa_only_virtuals | (purged ? TODO_cleanup_cfg : 0);
   }
 
-private:
+ private:
   bool late;  // the run after GCC's last optimisation
 };
 

@@ -1,27 +1,10 @@
 // QuorvelGBA toolchain - GCC plugin for GBA sources: a hint after a missing header's error.
 //
-// Most GBA programs found on the web that fail to build here fail on a header the folder
-// does not hold: one kept in the parent folder or an include/ folder beside it, or one of a
-// GBA library. When an #include names a header that no search finds (after the Windows-style
-// lookup of includes.cpp), the compile fails with GCC's fatal error, and this part adds one
-// plain line after it:
-//   "tonc.h is in ../include: copy it beside main.c"    when it is near the including file;
-//   "maxmod.h belongs to a library this toolchain does not have"   for a well-known GBA
-//                                                        library's header;
-//   "gba_sio.h belongs to libgba, of which this toolchain has only part: gba.h and the
-//   headers it includes"           for a header of tonc or libgba that drive C lacks;
-// and nothing for any other header. An angled include does not look beside the including
-// file, so for one the line also says to write it in quotes ("... copy it beside main.c and
-// write #include "tonc.h"", or "gfx.h is beside main.c: write #include "gfx.h"" when it is
-// already there). "Near" is, in this order, and the first folder holding
-// the header decides: include/ and inc/ inside the including file's folder, that folder's
-// other subfolders, its parent, include/ and inc/ in the parent, then each sibling folder
-// and include/ inside it (folders in name order; names compared without case, as on
-// Windows); the parent and its folders only when the parent is no system folder. Names
-// from the folder are shown with \xHH for control bytes. The line is printed when the
-// compiler exits, and only when it stops on a fatal error: a header that __has_include
-// looks for and does not find leaves no line when the compile succeeds, and a main input
-// that is not there gets none.
+// After GCC's fatal error for a header that no search finds, one line says where it is
+// near the including file (include/, inc/ and other subfolders, then the parent's include/
+// and inc/; never the parent itself or a sibling project), or which GBA library it belongs
+// to; the manual page lists the lines. Printed when the compiler exits, and only after a
+// fatal error, so a failed __has_include of a good compile leaves none.
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -163,22 +146,11 @@ std::string nearfolder(const std::string& home, const std::vector<std::string>& 
       near.push_back(sub);
     }
   }
-  // The parent and its other folders are searched only when they are the user's: never
-  // the root or a system folder, whose headers are the host's, not a GBA project's.
+  // The project's header folders of the parent, only when the parent is the user's (never
+  // the root or a system folder, whose headers are the host's); never the parent itself nor
+  // a sibling folder: those hold other projects, whose headers are not this one's.
   if (!systemfolder(home + "..")) {
-    near.insert(near.end(), {"..", "../include", "../inc"});
-    struct stat self;
-    bool known = stat(home.empty() ? "." : home.c_str(), &self) == 0;
-    for (const std::string& sibling : subfolders(home + "../")) {
-      struct stat st;
-      std::string path = home + "../" + sibling;
-      if (known && stat(path.c_str(), &st) == 0 && st.st_dev == self.st_dev &&
-          st.st_ino == self.st_ino) {
-        continue;
-      }
-      near.push_back("../" + sibling);
-      near.push_back("../" + sibling + "/include");
-    }
+    near.insert(near.end(), {"../include", "../inc"});
   }
   for (const std::string& folder : near) {
     if (isfolder(home + folder) && holds(home + folder + "/", parts)) {

@@ -24,7 +24,7 @@
 #include "toplev.h"
 #include "incpath.h"
 
-#include "casenames.h"
+#include "names/casenames.h"
 #include "gbaplugin.h"
 #include "includes.h"
 
@@ -81,7 +81,7 @@ void resolve(const std::string& folder, const std::vector<std::string>& parts, s
     resolve(exact, parts, i + 1, found);
     return;
   }
-  for (const std::string& name : casevariants(folder, part)) {
+  for (const std::string& name : casenames(folder, part)) {
     std::string path = join(folder, name);
     if (isa(path, last)) {
       resolve(path, parts, i + 1, found);

@@ -167,7 +167,7 @@ bool useintegerformatter(function* fn) {
 }
 
 class printfpass : public gimple_opt_pass {
-public:
+ public:
   explicit printfpass(gcc::context* ctxt)
       : gimple_opt_pass(gimplepass("gbaprintf", PROP_cfg), ctxt) {}
   opt_pass* clone() final override { return new printfpass(m_ctxt); }

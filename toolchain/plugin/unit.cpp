@@ -450,7 +450,7 @@ void runonfile() {
 const pass_data unitpassdata = {SIMPLE_IPA_PASS, "gbaunit", OPTGROUP_NONE, TV_NONE, 0, 0, 0, 0, 0};
 
 class unitpass : public simple_ipa_opt_pass {
-public:
+ public:
   explicit unitpass(gcc::context* ctxt) : simple_ipa_opt_pass(unitpassdata, ctxt) {}
   bool gate(function*) final override { return optimize > 0 && !seen_error(); }
   unsigned int execute(function*) final override {

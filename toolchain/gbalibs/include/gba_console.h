@@ -1,8 +1,8 @@
 /* QuorvelGBA toolchain - libgba's text console: stdout on a tiled background.
 
    consoleDemoInit() shows a console of 30 columns by 20 rows of 8x8 characters on
-   background 0 in mode 0, white on black, and from then on whatever the program writes to
-   stdout (printf, iprintf, puts, putchar, write to descriptor 1) appears there instead of
+   background 0 in mode 0 (its map in screen block 4), white on blue, and from then on
+   whatever the program writes to stdout (printf, iprintf, puts, putchar, write to descriptor 1) appears there instead of
    in the emulator's debug log; stderr still goes to the log. Text wraps at the right edge
    and scrolls up at the bottom. '\n' starts the next line, '\r' goes to its start, '\t' to
    the next multiple of 4 columns, '\b' back one column. The escapes, with rows and columns
@@ -29,8 +29,8 @@ extern "C" {
    the leftmost pixel. It sets up the background's control register but not DISPCNT. */
 void consoleInit(int charBase, int mapBase, int background, const u8 *font, int fontsize,
                  int palette);
-/* The console in mode 0 on background 0, tiles in block 0 and the map in screen block 31,
-   white text on black, and DISPCNT set to show it. */
+/* The console in mode 0 on background 0, tiles in block 0 and the map in screen block 4,
+   white text on a blue backdrop, and DISPCNT set to show it. */
 void consoleDemoInit(void);
 
 #ifdef __cplusplus

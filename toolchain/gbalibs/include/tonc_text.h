@@ -54,7 +54,8 @@ void se_clrs(int x, int y, const char *str, SCR_ENTRY se0);
 /* Text with objects: the font as 4bpp object tiles from attr2base's tile on, colour
    index 1 + base of its palette bank set to `clrs`; `oe0` the first of the objects the
    text uses. obj_puts2 gives each character an 8x8 object from oam0 on at (x, y), in
-   palette bank `pb`. */
+   palette bank `pb`: its number, or above 15 in attr2's form (bank << 12, the attr2base
+   that txt_init_obj took, as tonc's object text demo passes it). */
 void txt_init_obj(OBJ_ATTR *oe0, u16 attr2base, u32 clrs, u32 base);
 void obj_putc2(int ch, OBJ_ATTR *obj);
 void obj_puts2(int x, int y, const char *str, u16 pb, OBJ_ATTR *oam0);

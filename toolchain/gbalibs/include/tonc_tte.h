@@ -15,7 +15,13 @@
      m:l,t,r,b  ml:n mt:n mr:n mb:n   margins
      f:n  s:n           font n of the context's font table, string n of its string table
    Numbers are decimal, or hexadecimal after 0x. tte_init_con sends stdout (printf, puts)
-   through tte_write; stderr stays in the emulator's log. */
+   through tte_write; stderr stays in the emulator's log. tte_write and so printf take the
+   ANSI escapes of libgba's console too, in character cells of the font counted from 0:
+     \x1b[y;xH  \x1b[y;xf     place at row y, column x
+     \x1b[nA .. \x1b[nD       move n (1 if left out) up, down, right, left
+     \x1b[2J  \x1b[K          erase the screen (and go to its top-left), the rest of the line
+     \x1b[s  \x1b[u           save and restore the place
+   Other escapes, colour ones (\x1b[...m) among them, are taken and do nothing. */
 #ifndef TONC_TTE
 #define TONC_TTE
 
@@ -162,6 +168,9 @@ int tte_vprintf(const char *format, va_list args);
 /* Runs the commands of "#{...}" starting at `str`; returns how many characters they
    took. */
 int tte_cmd_default(const char *str);
+/* Runs the ANSI escape starting at `str` (see above); returns how many characters it took,
+   0 when there is none. */
+int tte_cmd_vt100(const char *str);
 
 void tte_erase_rect(int left, int top, int right, int bottom);
 void tte_erase_screen(void);
