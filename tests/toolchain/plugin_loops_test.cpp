@@ -28,7 +28,8 @@ TEST_P(PluginLoopsBoot, WorksAsItsAuthorSawIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PluginLoopsBoot, ::testing::Values("waits", "delayloop", "isrflag", "nestedsleep",
-                                           "delaycalls", "isrcounter", "busywait", "gotowait"),
+                                           "delaycalls", "isrcounter", "busywait", "gotowait",
+                                           "isrhelpers"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
                          });

@@ -469,13 +469,14 @@ void keepiterations(const cycle& c) {
   gsi_insert_before(&gsi, keep, GSI_SAME_STMT);
 }
 
-// A loop found to keep: what it is, and for a wait that does other work, the loads it
-// waits on and the globals they read.
+// A loop found to keep: what it is, and for a wait that does other work (`busy`), the loads
+// it waits on and the globals they read, also by the functions it asks.
 struct found {
   cycle c;
   kind k;
   std::vector<gimple*> loads;
   std::vector<tree> variables;
+  bool busy = false;
 };
 
 // The delays and waits of `fn`. Every loop inside a delay is a delay too.
@@ -491,6 +492,7 @@ std::vector<found> findloops(function* fn) {
     found f{whole, k, {}, {}};
     if (k == other && busywait(whole, &f.loads, &f.variables)) {
       f.k = waitloop;
+      f.busy = true;
     }
     if (f.k != other || whole.back.size() < 2) {
       if (f.k == delay) {
@@ -510,6 +512,7 @@ std::vector<found> findloops(function* fn) {
       found p{part, classify(part), {}, {}};
       if (p.k == other && busywait(part, &p.loads, &p.variables)) {
         p.k = waitloop;
+        p.busy = true;
       }
       if (p.k != other) {
         loops.push_back(p);
@@ -540,7 +543,7 @@ bool keeploops(function* fn, bool early) {
     std::vector<tree> variables;
     if (f.k == waitloop && early) {
       variables = f.variables;
-      if (f.loads.empty()) {
+      if (!f.busy) {
         // A wait that only reads: what it reads.
         for (basic_block bb : f.c.blocks) {
           for (gimple_stmt_iterator gsi = gsi_start_bb(bb); !gsi_end_p(gsi); gsi_next(&gsi)) {
@@ -564,7 +567,7 @@ bool keeploops(function* fn, bool early) {
     if (f.k == delay) {
       keepiterations(f.c);
       added = true;
-    } else if (f.loads.empty()) {
+    } else if (!f.busy) {
       changed = volatileloads(f.c);
     } else {
       changed = false;

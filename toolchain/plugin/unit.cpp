@@ -4,7 +4,8 @@
 // pass looks at all of them: what each function stores, reads and calls; which functions
 // are interrupt handlers (stored to the BIOS's handler slot at 0x03007FFC or its mirror
 // 0x03FFFFFC, in a table of function pointers that such a store or a handler reads,
-// registered with irqSet, irq_add or irq_set, or called by a handler); and the globals
+// registered with irqSet, irq_add or irq_set, also through the file's functions that are
+// handed it, or called by a handler); and the globals
 // that handlers store, which become volatile in every function. Then it runs the loops'
 // rules on every function, as written (the globals their waits read become volatile too),
 // and the hardware part's rules that cross functions.
@@ -46,6 +47,22 @@ std::set<tree> readglobals;
 std::map<tree, std::set<tree>> functiontables;
 std::set<tree> handlers;
 std::set<tree> shared;
+
+// Where a function pointer goes: into a global table, or (a null table) to the BIOS's
+// handler slot or a library's registering call.
+using sinks = std::set<tree>;
+// By function and parameter index, where the values of the parameter go.
+std::map<std::pair<tree, unsigned>, sinks> parametersinks;
+// A value handed to parameter `index` of `callee` at a direct call: the functions it may
+// be, and the parameters of the caller it may come from.
+struct handedon {
+  tree callee;
+  unsigned index;
+  std::set<tree> fns;
+  std::set<unsigned> callerparams;
+  tree caller;
+};
+std::vector<handedon> calls;
 
 // The global variable at the base of the memory reference `ref`, or null.
 tree globalbase(tree ref) {
@@ -91,9 +108,20 @@ bool steps(tree name, tree var, int depth = 0) {
   return true;
 }
 
-// The functions whose address the value `value` of the current function may be, and the
-// globals it may be loaded from, followed back through copies and conversions.
-void addressesof(tree value, std::set<tree>* fns, std::set<tree>* loadedfrom) {
+// The index of the parameter `parm` of the current function.
+unsigned parameterindex(tree parm) {
+  unsigned i = 0;
+  for (tree p = DECL_ARGUMENTS(current_function_decl); p && p != parm; p = DECL_CHAIN(p)) {
+    ++i;
+  }
+  return i;
+}
+
+// The functions whose address the value `value` of the current function may be, the
+// globals it may be loaded from and the parameters it may come from, followed back
+// through copies and conversions.
+void addressesof(tree value, std::set<tree>* fns, std::set<tree>* loadedfrom,
+                 std::set<unsigned>* params = nullptr) {
   auto_vec<tree> work;
   hash_set<tree> seen;
   work.safe_push(value);
@@ -106,7 +134,11 @@ void addressesof(tree value, std::set<tree>* fns, std::set<tree>* loadedfrom) {
       fns->insert(TREE_OPERAND(t, 0));
     } else if (TREE_CODE(t) == FUNCTION_DECL) {
       fns->insert(t);
-    } else if (TREE_CODE(t) == SSA_NAME && !SSA_NAME_IS_DEFAULT_DEF(t)) {
+    } else if (TREE_CODE(t) == SSA_NAME && SSA_NAME_IS_DEFAULT_DEF(t)) {
+      if (params && SSA_NAME_VAR(t) && TREE_CODE(SSA_NAME_VAR(t)) == PARM_DECL) {
+        params->insert(parameterindex(SSA_NAME_VAR(t)));
+      }
+    } else if (TREE_CODE(t) == SSA_NAME) {
       gimple* def = SSA_NAME_DEF_STMT(t);
       if (gphi* phi = dyn_cast<gphi*>(def)) {
         for (unsigned i = 0; i < gimple_phi_num_args(phi); ++i) {
@@ -185,12 +217,24 @@ void learn(gimple* stmt, facts* f, std::set<tree>* registered, std::set<tree>* t
     tree callee = gimple_call_fndecl(call);
     if (callee && registersahandler(callee)) {
       for (unsigned i = 0; i < gimple_call_num_args(call); ++i) {
-        addressesof(gimple_call_arg(call, i), registered, tables);
+        std::set<unsigned> params;
+        addressesof(gimple_call_arg(call, i), registered, tables, &params);
+        for (unsigned p : params) {
+          parametersinks[{current_function_decl, p}].insert(NULL_TREE);
+        }
       }
     }
     cgraph_node* node = callee ? cgraph_node::get(callee) : nullptr;
     if (node && node->has_gimple_body_p()) {
       f->callees.push_back(callee);
+      // What it hands on, for a function that registers the handlers it is given.
+      for (unsigned i = 0; i < gimple_call_num_args(call); ++i) {
+        handedon h{callee, i, {}, {}, current_function_decl};
+        addressesof(gimple_call_arg(call, i), &h.fns, nullptr, &h.callerparams);
+        if (!h.fns.empty() || !h.callerparams.empty()) {
+          calls.push_back(h);
+        }
+      }
     } else if (!(gimple_call_flags(call) & (ECF_CONST | ECF_PURE)) ||
                (gimple_call_flags(call) & ECF_LOOPING_CONST_OR_PURE)) {
       f->effect = true;
@@ -206,15 +250,23 @@ void learn(gimple* stmt, facts* f, std::set<tree>* registered, std::set<tree>* t
     if (tree var = globalbase(lhs)) {
       f->stores.insert(var);
       std::set<tree> fns;
-      addressesof(gimple_assign_rhs1(a), &fns, nullptr);
+      std::set<unsigned> from;
+      addressesof(gimple_assign_rhs1(a), &fns, nullptr, &from);
       if (!fns.empty()) {
         functiontables[var].insert(fns.begin(), fns.end());
+      }
+      for (unsigned p : from) {
+        parametersinks[{current_function_decl, p}].insert(var);
       }
     } else if (!get_base_address(lhs) || !DECL_P(get_base_address(lhs))) {
       f->effect = true;
     }
     if (handlerslot(lhs)) {
-      addressesof(gimple_assign_rhs1(a), registered, tables);
+      std::set<unsigned> from;
+      addressesof(gimple_assign_rhs1(a), registered, tables, &from);
+      for (unsigned p : from) {
+        parametersinks[{current_function_decl, p}].insert(NULL_TREE);
+      }
     }
   }
   if (gimple_assign_single_p(a) && gimple_vuse(a)) {
@@ -240,6 +292,34 @@ void closecalls() {
         bool effect = f.effect || c.effect;
         changed |= f.stores.size() != before || effect != f.effect;
         f.effect = effect;
+      }
+    }
+  }
+}
+
+// Follows the function pointers handed to the file's functions into the tables and slots
+// their parameters go to, through any number of calls: the functions a helper such as
+// SetHandler(int, void (*)(void)) is given are in its table, or registered.
+void followparameters(std::set<tree>* registered) {
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (const handedon& h : calls) {
+      auto to = parametersinks.find({h.callee, h.index});
+      if (to == parametersinks.end()) {
+        continue;
+      }
+      const sinks targets = to->second;
+      for (tree sink : targets) {
+        std::set<tree>& into = sink ? functiontables[sink] : *registered;
+        for (tree fn : h.fns) {
+          changed |= into.insert(fn).second;
+        }
+      }
+      for (unsigned p : h.callerparams) {
+        sinks& up = parametersinks[{h.caller, p}];
+        for (tree sink : targets) {
+          changed |= up.insert(sink).second;
+        }
       }
     }
   }
@@ -318,6 +398,8 @@ void runonfile() {
   functiontables.clear();
   handlers.clear();
   shared.clear();
+  parametersinks.clear();
+  calls.clear();
   varpool_node* var;
   FOR_EACH_VARIABLE(var) {
     std::set<tree> fns;
@@ -335,6 +417,7 @@ void runonfile() {
     pop_cfun();
   }
   closecalls();
+  followparameters(&registered);
   bool loops = enabled(part::loops);
   if (loops) {
     findhandlers(registered, tables);
