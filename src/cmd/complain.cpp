@@ -7,9 +7,7 @@
 
 // Names and paths in the text come from the folder and the environment: none of their
 // bytes may reach the terminal as a control.
-void complain(const std::string& text) {
-  std::fprintf(stderr, "%s\n", visible(text).c_str());
-}
+void complain(const std::string& text) { std::fprintf(stderr, "%s\n", visible(text).c_str()); }
 
 int notrecognized(const std::string& command) {
   complain("'" + command +

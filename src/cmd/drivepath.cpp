@@ -2,7 +2,8 @@
 #include "cmd/drivepath.h"
 
 bool isdrivepath(std::string_view word) {
-  return word.size() >= 3 && ((word[0] >= 'A' && word[0] <= 'Z') || (word[0] >= 'a' && word[0] <= 'z')) &&
+  return word.size() >= 3 &&
+         ((word[0] >= 'A' && word[0] <= 'Z') || (word[0] >= 'a' && word[0] <= 'z')) &&
          word[1] == ':' && word[2] == '\\';
 }
 

@@ -26,8 +26,7 @@ extern char** environ;
 namespace {
 
 // The calls a child makes before the program runs, by the index it reports.
-constexpr const char* childcalls[] = {"prctl", "sigaction", "open /dev/null", "dup2",
-                                      "execve"};
+constexpr const char* childcalls[] = {"prctl", "sigaction", "open /dev/null", "dup2", "execve"};
 enum childcall { pdeathsig, signals, opennull, dupnull, exec };
 
 // What a child that could not start the program reports on its pipe.
@@ -71,8 +70,8 @@ int redirect(int fd) {
   (void)supervisor;
 #endif
   if (int error = childsignals()) childfails(report, signals, error);
-  for (auto [wanted, fd] : {std::pair{start.stdoutnul, STDOUT_FILENO},
-                            std::pair{start.stderrnul, STDERR_FILENO}}) {
+  for (auto [wanted, fd] :
+       {std::pair{start.stdoutnul, STDOUT_FILENO}, std::pair{start.stderrnul, STDERR_FILENO}}) {
     if (!wanted) continue;
     if (int call = redirect(fd); call >= 0) childfails(report, call, errno);
   }
@@ -116,8 +115,8 @@ std::string missingreason(const std::string& program, const std::string& path, i
   std::string reason = program + ": ";
   if (FILE* file = std::fopen(path.c_str(), "rb")) {
     char first[256] = {};
-    bool script = std::fgets(first, sizeof first, file) != nullptr && first[0] == '#' &&
-                  first[1] == '!';
+    bool script =
+        std::fgets(first, sizeof first, file) != nullptr && first[0] == '#' && first[1] == '!';
     std::fclose(file);
     if (script) {
       std::string_view rest(first + 2);

@@ -25,9 +25,8 @@ std::string delpattern(std::string_view line) {
 
 std::vector<std::string> longnamedels(std::string_view line, const std::vector<foundname>& found) {
   const std::string pattern = delpattern(line);
-  const bool allmatch = std::all_of(found.begin(), found.end(), [&](const foundname& f) {
-    return wildmatch(pattern, f.name);
-  });
+  const bool allmatch = std::all_of(found.begin(), found.end(),
+                                    [&](const foundname& f) { return wildmatch(pattern, f.name); });
   if (pattern.empty() || allmatch) return {std::string(line)};
   const std::string_view redirect = line.substr(verb.size() + pattern.size());
   std::vector<std::string> commands;

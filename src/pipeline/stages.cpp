@@ -35,7 +35,8 @@ constexpr buildstage stages[] = {
      {"main.o", "The main.o file doesn't exist. Failed to make the main.elf file.",
       "There are problems with main.o. Please fix your source code.", nullptr}},
     {"Making GBA ROM file from the .elf file...",
-     "C:\\devkitadv\\bin\\objcopy -O binary main.elf main.gba", "ROM Built! \x02",
+     "C:\\devkitadv\\bin\\objcopy -O binary main.elf main.gba",
+     "ROM Built! \x02",
      {"main.elf", "The main.elf file doesn't exist. Failed to make the main.gba file.",
       "There are problems with main.elf. Please fix your source code.", nullptr}},
 };

@@ -132,8 +132,8 @@ bool startemulator(const char* rom) {
     int error = startdetached(emulator, path);
     if (error == 0) return true;
     if (error != ENOENT) {
-      complain(std::string("cannot start the emulator '") + emulator + "': " +
-               std::strerror(error));
+      complain(std::string("cannot start the emulator '") + emulator +
+               "': " + std::strerror(error));
       return false;
     }
   }

@@ -14,8 +14,8 @@ bool startemulator(const char* rom) {
   // By its full path: the emulator's own folder may well be another.
   std::wstring name(rom, rom + std::char_traits<char>::length(rom));
   std::wstring full(32768, L'\0');
-  DWORD size = GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(),
-                                nullptr);
+  DWORD size =
+      GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
   full = size > 0 && size < full.size() ? full.substr(0, size) : name;
   std::wstring setting(32768, L'\0');
   size = GetEnvironmentVariableW(L"QUORVELGBA_EMULATOR", setting.data(),

@@ -40,9 +40,9 @@ std::wstring folderpath() {
 std::wstring mutexname(std::wstring path) {
   if (!path.empty()) {
     std::wstring upper(path.size(), L'\0');
-    int size = LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, path.data(),
-                            static_cast<int>(path.size()), upper.data(),
-                            static_cast<int>(upper.size()));
+    int size =
+        LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, path.data(), static_cast<int>(path.size()),
+                     upper.data(), static_cast<int>(upper.size()));
     if (size > 0) path.assign(upper.data(), static_cast<std::size_t>(size));
   }
   for (wchar_t& c : path) {
@@ -65,16 +65,20 @@ std::wstring mutexname(std::wstring path) {
 void lockfolder() {
   std::wstring path = folderpath();
   if (path.empty()) {
-    std::fprintf(stderr, "QuorvelGBA: cannot hold this folder for this run (no full path: "
-                         "error %lu)\n", GetLastError());
+    std::fprintf(stderr,
+                 "QuorvelGBA: cannot hold this folder for this run (no full path: "
+                 "error %lu)\n",
+                 GetLastError());
     return;
   }
   // Not inheritable, so cmd.exe and the toolchain never hold it; the handle stays open and
   // the mutex owned until the process ends, when Windows releases it.
   HANDLE mutex = CreateMutexW(nullptr, FALSE, mutexname(path).c_str());
   if (mutex == nullptr) {
-    std::fprintf(stderr, "QuorvelGBA: cannot hold this folder for this run (CreateMutex: "
-                         "error %lu)\n", GetLastError());
+    std::fprintf(stderr,
+                 "QuorvelGBA: cannot hold this folder for this run (CreateMutex: "
+                 "error %lu)\n",
+                 GetLastError());
     return;
   }
   DWORD got = WaitForSingleObject(mutex, 0);
@@ -87,7 +91,9 @@ void lockfolder() {
   }
   // An abandoned mutex is owned all the same: the run that held it has ended.
   if (got != WAIT_OBJECT_0 && got != WAIT_ABANDONED) {
-    std::fprintf(stderr, "QuorvelGBA: cannot hold this folder for this run "
-                         "(WaitForSingleObject: error %lu)\n", GetLastError());
+    std::fprintf(stderr,
+                 "QuorvelGBA: cannot hold this folder for this run "
+                 "(WaitForSingleObject: error %lu)\n",
+                 GetLastError());
   }
 }

@@ -54,9 +54,7 @@ std::string& installedas() {
 }
 
 // The setting and the program's name may hold any byte; none reaches the terminal raw.
-void complain(const std::string& text) {
-  std::fprintf(stderr, "%s\n", visible(text).c_str());
-}
+void complain(const std::string& text) { std::fprintf(stderr, "%s\n", visible(text).c_str()); }
 
 // QUORVELGBA_DRIVE_C when it is set and not empty, else null.
 const char* drivecsetting() {

@@ -45,8 +45,10 @@ int readbyte(int timeoutms) {
 
 // The continuation bytes that a UTF-8 lead byte announces.
 void readcontinuation(int lead) {
-  int more = lead >= 0xF0 && lead <= 0xF4 ? 3 : lead >= 0xE0 && lead <= 0xEF ? 2
-           : lead >= 0xC2 && lead <= 0xDF ? 1 : 0;
+  int more = lead >= 0xF0 && lead <= 0xF4   ? 3
+             : lead >= 0xE0 && lead <= 0xEF ? 2
+             : lead >= 0xC2 && lead <= 0xDF ? 1
+                                            : 0;
   for (int i = 0; i < more; ++i) {
     int next = readbyte(keyrestms);
     if (next < 0x80 || next > 0xBF) return;
@@ -127,4 +129,3 @@ int pauseforkey(bool quiet) {
   }
   return 0;
 }
-

@@ -16,7 +16,7 @@ namespace {
 struct terminalstate {
   bool hasmode = false;  // stdin is a terminal and `mode` is its mode at start
   termios mode{};
-  termios keymode{};     // the key prompt's, while `prompting`
+  termios keymode{};  // the key prompt's, while `prompting`
 };
 terminalstate state;
 volatile sig_atomic_t prompting = 0;

@@ -140,8 +140,12 @@ std::vector<pipecase> pipecases() {
       // A quick run: the same stages and lines, but no waits, no prompts and no closing
       // prompt; the clean-up and the folder are as in any run.
       {"quicksuccess",
-       {{"main.c", goodsource}, {"notes.txt", "keep me"}, {"old.gba", "old rom"},
-        {"old.o", "old object"}, {"old.elf", "old elf"}, {"old.sav", "old save"}},
+       {{"main.c", goodsource},
+        {"notes.txt", "keep me"},
+        {"old.gba", "old rom"},
+        {"old.o", "old object"},
+        {"old.elf", "old elf"},
+        {"old.sav", "old save"}},
        quick,
        success + fixed + "\n",
        0,
@@ -162,12 +166,15 @@ std::vector<pipecase> pipecases() {
       // main.c is built, not MAIN.C beside it, and one line before the compile says that
       // both are there; the rest of the transcript is a plain success.
       {"besideuppercase",
-       {{"main.c", goodsource}, {"MAIN.C", "int main(void) { FAKE_ERROR; }\n"},
-        {"old.gba", "old rom"}, {"old.o", "old object"}, {"old.elf", "old elf"},
+       {{"main.c", goodsource},
+        {"MAIN.C", "int main(void) { FAKE_ERROR; }\n"},
+        {"old.gba", "old rom"},
+        {"old.o", "old object"},
+        {"old.elf", "old elf"},
         {"old.sav", "old save"}},
        {},
-       banner() + "MAIN.C" + tooltext::casevariant + "\n" +
-           success.substr(banner().size()) + fixed + "\n" + prompt + "\n",
+       banner() + "MAIN.C" + tooltext::casevariant + "\n" + success.substr(banner().size()) +
+           fixed + "\n" + prompt + "\n",
        0,
        {},
        {{"main.c", "int main(void) {"},
@@ -208,12 +215,18 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, PipedRun, testing::ValuesIn(pipecases()),
                          });
 
 std::vector<std::string> banneron() {
-  return {"<title " + tooltext::title + ">", "<clear>", "6E|" + tooltext::banner[0],
-          "6E|" + tooltext::banner[1], "6E|" + tooltext::banner[2], "6E|", "6E|", "6E|", "6E|"};
+  return {"<title " + tooltext::title + ">",
+          "<clear>",
+          "6E|" + tooltext::banner[0],
+          "6E|" + tooltext::banner[1],
+          "6E|" + tooltext::banner[2],
+          "6E|",
+          "6E|",
+          "6E|",
+          "6E|"};
 }
 
-std::vector<std::string> operator+(std::vector<std::string> a,
-                                   const std::vector<std::string>& b) {
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
@@ -225,12 +238,11 @@ const std::map<std::string, std::string> buildable = {
 
 // What a successful run draws, from the title to the fix-up's line.
 std::vector<std::string> successscreen() {
-  return banneron() + std::vector<std::string>{
-                          "09|" + compiling, "0A|" + compiled, "0A|",
-                          "09|" + linking,   "0A|" + linked,   "0A|",
-                          "09|" + imaging,   "0A|" + imaged,   "0A|",
-                          // The fix-up prints in the colour the image stage left.
-                          "0A|" + fixed};
+  return banneron() +
+         std::vector<std::string>{"09|" + compiling, "0A|" + compiled, "0A|", "09|" + linking,
+                                  "0A|" + linked, "0A|", "09|" + imaging, "0A|" + imaged, "0A|",
+                                  // The fix-up prints in the colour the image stage left.
+                                  "0A|" + fixed};
 }
 
 TEST(Terminal, SuccessColours) {
@@ -280,24 +292,23 @@ TEST(Terminal, FailureColours) {
     screen.erase(screen.begin());
   }
   std::vector<std::string> expected =
-      banneron() +
-      std::vector<std::string>{
-          "09|" + compiling,
-          "0C|main.c:2: warning: implicit declaration of function 'FAKE_WARNING'",
-          "0A|" + compiled,
-          "0A|",
-          "09|" + linking,
-          "0C|main.o: In function 'main':",
-          "0C|main.o(.text+0x10): undefined reference to 'FAKE_UNDEFINED'",
-          "0B|" + objecterrors,
-          "0D|" + prompt,
-          "09|" + imaging,
-          "0C|objcopy: 'main.elf': No such file",
-          "0B|" + noelf,
-          "0D|" + prompt,
-          "0D|gbafix: cannot open main.gba",
-          "5D|" + prompt,
-          "<clear>"};
+      banneron() + std::vector<std::string>{
+                       "09|" + compiling,
+                       "0C|main.c:2: warning: implicit declaration of function 'FAKE_WARNING'",
+                       "0A|" + compiled,
+                       "0A|",
+                       "09|" + linking,
+                       "0C|main.o: In function 'main':",
+                       "0C|main.o(.text+0x10): undefined reference to 'FAKE_UNDEFINED'",
+                       "0B|" + objecterrors,
+                       "0D|" + prompt,
+                       "09|" + imaging,
+                       "0C|objcopy: 'main.elf': No such file",
+                       "0B|" + noelf,
+                       "0D|" + prompt,
+                       "0D|gbafix: cannot open main.gba",
+                       "5D|" + prompt,
+                       "<clear>"};
   EXPECT_EQ(expected, screen);
   EXPECT_EQ(1, r.status);
   EXPECT_EQ(3, r.keys);

@@ -35,9 +35,13 @@ std::string standin(const fs::path& record, const std::string& name, int linger)
          "streams=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2)\n"
          "{ echo \"$0\"; for a in \"$@\"; do echo \"arg $a\"; done\n"
          "  echo \"$streams\"; echo $$; } > " +
-         file + ".part\n"
-         "mv " + file + ".part " + file + "\n"
-         "exec sleep " + std::to_string(linger) + "\n";
+         file +
+         ".part\n"
+         "mv " +
+         file + ".part " + file +
+         "\n"
+         "exec sleep " +
+         std::to_string(linger) + "\n";
 }
 
 // What a stand-in recorded, line by line.
@@ -79,7 +83,13 @@ std::vector<runcase> runcases() {
       {"none", {}, setting::unset, goodsource, run, "", 1, noemulator},
       {"quicknone", {}, setting::unset, goodsource, quickrun, "", 1, noemulator},
       // The emulator asked for is the only one tried.
-      {"settingabsent", {"mgba-qt"}, setting::absent, goodsource, run, "", 1,
+      {"settingabsent",
+       {"mgba-qt"},
+       setting::absent,
+       goodsource,
+       run,
+       "",
+       1,
        tooltext::namedemulator("{own}/absent") + ": No such file or directory\n"},
       // A build that failed starts nothing.
       {"buildfails", {"mgba-qt"}, setting::standin, badsource, run, "", 1, ""},
@@ -98,7 +108,8 @@ TEST_P(Emulator, StartedDetached) {
   lay(work.path(), {{"project/", ""}, {"bin/", ""}, {"record/", ""}, {"own/", ""}});
   lay(project, {{"main.c", c.source}});
   const int linger = 30;
-  for (const std::string& name : c.onpath) writefile(bin / name, standin(record, name, linger), true);
+  for (const std::string& name : c.onpath)
+    writefile(bin / name, standin(record, name, linger), true);
   writefile(work / "own" / "emulator", standin(record, "emulator", linger), true);
 
   command tool = toolcommand(project, fakedrive, c.args);
@@ -132,9 +143,9 @@ TEST_P(Emulator, StartedDetached) {
   std::vector<std::string> got = lines(readfile(recorded));
   ASSERT_EQ(6u, got.size()) << readfile(recorded);
   const int pid = std::stoi(got[5]);
-  EXPECT_EQ(c.started == "emulator" ? (work / "own" / "emulator").string()
-                                    : (bin / c.started).string(),
-            got[0]);
+  EXPECT_EQ(
+      c.started == "emulator" ? (work / "own" / "emulator").string() : (bin / c.started).string(),
+      got[0]);
   EXPECT_EQ("arg " + (fs::canonical(project) / "main.gba").string(), got[1]);
   for (int fd = 0; fd < 3; ++fd) EXPECT_EQ("/dev/null", got[2 + fd]) << "stream " << fd;
   // It still runs, in a session it leads, and the folder is free for the next run.
@@ -166,8 +177,9 @@ TEST(Emulator, NeverTheToolsZombie) {
   terminaljob job(tool);
   ASSERT_GT(job.job(), 0);
   ASSERT_TRUE(waitforfile(work / "record" / "emulator.txt", std::chrono::seconds(30)));
-  ASSERT_TRUE(job.readuntil([&] { return job.screen().find(tooltext::prompt) != std::string::npos; },
-                            std::chrono::seconds(10)));
+  ASSERT_TRUE(
+      job.readuntil([&] { return job.screen().find(tooltext::prompt) != std::string::npos; },
+                    std::chrono::seconds(10)));
   const int pid = std::stoi(lines(readfile(work / "record" / "emulator.txt")).back());
   for (int i = 0; i < 100 && processstate(pid) != '?' && processstate(pid) != 'Z'; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -219,9 +231,9 @@ TEST_P(Refusal, WaitsOnlyOnATerminal) {
   EXPECT_EQ(c.prompts, r.keys);
   EXPECT_TRUE(r.restored);
   EXPECT_NE(r.screen.find("QuorvelGBA: the toolchain is missing"), std::string::npos) << r.screen;
-  EXPECT_EQ((std::map<std::string, std::string>{{"main.c", "int main(void) {"},
-                                                {"game.sav", "keep me"}}),
-            survey(project.path()));
+  EXPECT_EQ(
+      (std::map<std::string, std::string>{{"main.c", "int main(void) {"}, {"game.sav", "keep me"}}),
+      survey(project.path()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, Refusal,

@@ -183,11 +183,12 @@ TEST_P(Killed, LeavesNoCompilerRunning) {
   EXPECT_EQ((std::vector<std::string>{"main.c", "started"}), names(project.path()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, Killed,
-    testing::Values(killcase{"group", latecompiler, true},
-                    killcase{"toolalone", sleepingcompiler, false}),
-    [](const testing::TestParamInfo<killcase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Signals, Killed,
+                         testing::Values(killcase{"group", latecompiler, true},
+                                         killcase{"toolalone", sleepingcompiler, false}),
+                         [](const testing::TestParamInfo<killcase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Killed alone while its compiler's own child runs, the tool leaves its folder held until
 // the whole of the compiler's tree has ended: a run that gets the folder then finds none
@@ -200,8 +201,7 @@ TEST(KilledAlone, FolderStaysHeldUntilTheCompilersTreeHasEnded) {
   writefile(project / "main.c", goodsource);
   running tool = launchtool(project.path(), drive.path(), logs.path(), 0);
   ASSERT_GT(tool.pid, 0);
-  ASSERT_TRUE(waitforfile(project / "started", std::chrono::seconds(30)))
-      << readfile(logs / "err");
+  ASSERT_TRUE(waitforfile(project / "started", std::chrono::seconds(30))) << readfile(logs / "err");
   int grandchild = 0;
   for (int tries = 0; tries < 100 && grandchild == 0; ++tries) {
     std::string text = readfile(project / "started");
@@ -318,16 +318,17 @@ class JobControl : public testing::Test {
     terminaljob job(toolcommand(project.path(), FAKE_DRIVE_C));
     ASSERT_NO_FATAL_FAILURE(atprompt(job));
     stop(job);
-    ASSERT_TRUE(job.readuntil([&] { return processstate(job.job()) == 'T'; },
-                              std::chrono::seconds(5)))
-        << "state " << processstate(job.job()) << ":\n" << job.screen();
+    ASSERT_TRUE(
+        job.readuntil([&] { return processstate(job.job()) == 'T'; }, std::chrono::seconds(5)))
+        << "state " << processstate(job.job()) << ":\n"
+        << job.screen();
     job.linemode();
     ASSERT_FALSE(job.singlekey());
     kill(-job.job(), SIGCONT);
     EXPECT_TRUE(job.readuntil([&] { return job.singlekey(); }, std::chrono::seconds(5)))
         << "the prompt is left in line mode";
     EXPECT_FALSE(screenholds(job, linking, 1)) << "the stop was taken for the key:\n"
-                                              << job.screen();
+                                               << job.screen();
     job.type("k");
     EXPECT_TRUE(screenholds(job, linking, 10)) << job.screen();
   }
@@ -368,15 +369,15 @@ TEST_F(JobControl, CtrlZStopsToolAndCompilerAndFgResumesBoth) {
   slowcompiler();
   terminaljob job(toolcommand(project.path(), drive.path()));
   ASSERT_GT(job.job(), 0);
-  ASSERT_TRUE(job.readuntil([&] { return fs::exists(project / "started"); },
-                            std::chrono::seconds(30)));
+  ASSERT_TRUE(
+      job.readuntil([&] { return fs::exists(project / "started"); }, std::chrono::seconds(30)));
   int gcc = compiler();
   job.type("\x1a");
   // A process in uninterruptible sleep (D, as a loaded machine's disk keeps it) takes the
   // stop only when it wakes, so the wait allows for a slow machine.
-  EXPECT_TRUE(job.readuntil(
-      [&] { return processstate(job.job()) == 'T' && processstate(gcc) == 'T'; },
-      std::chrono::seconds(30)))
+  EXPECT_TRUE(
+      job.readuntil([&] { return processstate(job.job()) == 'T' && processstate(gcc) == 'T'; },
+                    std::chrono::seconds(30)))
       << "tool " << processstate(job.job()) << ", compiler " << processstate(gcc);
   // Told to go on while stopped, the compiler does not: running, it would see `go` within a
   // tenth of a second.
@@ -399,8 +400,8 @@ TEST_F(JobControl, CtrlCDuringAStageEndsTheRun) {
   {
     terminaljob job(toolcommand(project.path(), drive.path()));
     ASSERT_GT(job.job(), 0);
-    ASSERT_TRUE(job.readuntil([&] { return fs::exists(project / "started"); },
-                              std::chrono::seconds(30)));
+    ASSERT_TRUE(
+        job.readuntil([&] { return fs::exists(project / "started"); }, std::chrono::seconds(30)));
     job.type("\x03");
     EXPECT_EQ(-SIGINT, job.wait(std::chrono::seconds(10))) << job.screen();
     EXPECT_EQ(std::string::npos, job.screen().find(linking)) << job.screen();
@@ -563,13 +564,14 @@ TEST_P(Look, FollowsTermAndNoColor) {
   EXPECT_NE(std::find(text.begin(), text.end(), linking), text.end());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Terminals, Look,
-    testing::Values(lookcase{"colour", {}, true, true},
-                    lookcase{"nocolor", {"NO_COLOR=1"}, true, false},
-                    lookcase{"emptynocolor", {"NO_COLOR="}, true, true},
-                    lookcase{"dumb", {"TERM=dumb"}, false, false},
-                    lookcase{"noterm", {"TERM"}, false, false}),
-    [](const testing::TestParamInfo<lookcase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Terminals, Look,
+                         testing::Values(lookcase{"colour", {}, true, true},
+                                         lookcase{"nocolor", {"NO_COLOR=1"}, true, false},
+                                         lookcase{"emptynocolor", {"NO_COLOR="}, true, true},
+                                         lookcase{"dumb", {"TERM=dumb"}, false, false},
+                                         lookcase{"noterm", {"TERM"}, false, false}),
+                         [](const testing::TestParamInfo<lookcase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

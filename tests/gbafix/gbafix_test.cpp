@@ -97,9 +97,13 @@ TEST_F(GbafixRun, FixesGoodImagesInPlace) {
       {"smallest image", bytes(headersize, 0), {}, {}},
       {"old complement", oldcomplement(headersize), {}, {}},
       {"ROM with a body", randombytes(256 * 1024, 3), {}, {}},
-      {"options", randombytes(0x400, 4), {"-tHELLO", "-cABCE", "-m01", "-r3"},
+      {"options",
+       randombytes(0x400, 4),
+       {"-tHELLO", "-cABCE", "-m01", "-r3"},
        {"HELLO", "ABCE", "01", 3}},
-      {"options after the file", randombytes(0x400, 5), {"main.gba", "-tLATE"},
+      {"options after the file",
+       randombytes(0x400, 5),
+       {"main.gba", "-tLATE"},
        {"LATE", std::nullopt, std::nullopt, std::nullopt}},
   };
   for (const auto& c : cases) {
@@ -111,19 +115,17 @@ TEST_F(GbafixRun, FixesGoodImagesInPlace) {
     result r = run(args);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, "gbafix: main.gba: header fixed (logo at 0x04, 0x96 at 0xB2, complement " +
-                         [&] {
-                           char hex[8];
-                           std::snprintf(hex, sizeof hex, "0x%02X",
-                                         fixed(c.image, c.fields)[complementoffset]);
-                           return std::string(hex);
-                         }() +
-                         " at 0xBD)\n");
+    EXPECT_EQ(
+        r.out, "gbafix: main.gba: header fixed (logo at 0x04, 0x96 at 0xB2, complement " + [&] {
+          char hex[8];
+          std::snprintf(hex, sizeof hex, "0x%02X", fixed(c.image, c.fields)[complementoffset]);
+          return std::string(hex);
+        }() + " at 0xBD)\n");
     bytes after = readbytes(path("main.gba"));
     ASSERT_EQ(after.size(), c.image.size());
     EXPECT_EQ(after, fixed(c.image, c.fields));
-    EXPECT_TRUE(std::equal(c.image.begin() + headersize, c.image.end(),
-                           after.begin() + headersize));
+    EXPECT_TRUE(
+        std::equal(c.image.begin() + headersize, c.image.end(), after.begin() + headersize));
     struct stat info;
     ASSERT_EQ(stat(path("main.gba").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -138,13 +140,12 @@ TEST_F(GbafixRun, AlreadyFixedImageIsNotWritten) {
   ASSERT_EQ(utimensat(AT_FDCWD, path("main.gba").c_str(), old, 0), 0);
   result r = run({"main.gba"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "gbafix: main.gba: header is valid (complement " +
-                       [&] {
-                         char hex[8];
-                         std::snprintf(hex, sizeof hex, "0x%02X", image[complementoffset]);
-                         return std::string(hex);
-                       }() +
-                       ")\n");
+  EXPECT_EQ(
+      r.out, "gbafix: main.gba: header is valid (complement " + [&] {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", image[complementoffset]);
+        return std::string(hex);
+      }() + ")\n");
   EXPECT_EQ(readbytes(path("main.gba")), image);
   struct stat info;
   ASSERT_EQ(stat(path("main.gba").c_str(), &info), 0);
@@ -217,8 +218,8 @@ std::string snapshot(const std::string& file) {
   struct stat info;
   if (lstat(file.c_str(), &info) != 0) return "absent";
   std::ostringstream out;
-  out << std::oct << info.st_mode << ' ' << std::dec << info.st_uid << ' ' << info.st_size
-      << ' ' << info.st_mtim.tv_sec << '.' << info.st_mtim.tv_nsec;
+  out << std::oct << info.st_mode << ' ' << std::dec << info.st_uid << ' ' << info.st_size << ' '
+      << info.st_mtim.tv_sec << '.' << info.st_mtim.tv_nsec;
   if (S_ISREG(info.st_mode)) {
     // Root reads it whatever its mode.
     out << ' ' << readfile(file);
@@ -239,33 +240,71 @@ void makeimage(const std::string& file, std::size_t size, mode_t mode, uid_t own
 const std::string kept = "; the file was not changed\n";
 
 const badcase badcases[] = {
-    {"missing", [](const std::string&) {}, {}, false, 1,
+    {"missing",
+     [](const std::string&) {},
+     {},
+     false,
+     1,
      "cannot open: No such file or directory\n"},
     {"directory",
      [](const std::string& f) {
        ASSERT_EQ(mkdir(f.c_str(), 0755), 0);
        writefile(f + "/inner.gba", bytes(0x200, 1));
      },
-     {}, false, 1, "is a directory, not an image file" + kept},
-    {"FIFO", [](const std::string& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); }, {}, false, 1,
+     {},
+     false,
+     1,
+     "is a directory, not an image file" + kept},
+    {"FIFO",
+     [](const std::string& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); },
+     {},
+     false,
+     1,
      "is not a regular file" + kept},
-    {"empty", [](const std::string& f) { makeimage(f, 0, 0644); }, {}, false, 1,
+    {"empty",
+     [](const std::string& f) { makeimage(f, 0, 0644); },
+     {},
+     false,
+     1,
      "is 0 bytes long, shorter than the 192-byte GBA header" + kept},
-    {"one byte short", [](const std::string& f) { makeimage(f, headersize - 1, 0644); }, {},
-     false, 1, "is 191 bytes long, shorter than the 192-byte GBA header" + kept},
+    {"one byte short",
+     [](const std::string& f) { makeimage(f, headersize - 1, 0644); },
+     {},
+     false,
+     1,
+     "is 191 bytes long, shorter than the 192-byte GBA header" + kept},
     // Refused even for root, who could write it.
-    {"no write permission bit", [](const std::string& f) { makeimage(f, 0x400, 0444); }, {},
-     false, 1, "is read-only (no write permission bit is set)" + kept},
-    {"title too long", [](const std::string& f) { makeimage(f, 0x400, 0644); },
-     {"-tTHIRTEENCHARS"}, false, 2,
+    {"no write permission bit",
+     [](const std::string& f) { makeimage(f, 0x400, 0444); },
+     {},
+     false,
+     1,
+     "is read-only (no write permission bit is set)" + kept},
+    {"title too long",
+     [](const std::string& f) { makeimage(f, 0x400, 0644); },
+     {"-tTHIRTEENCHARS"},
+     false,
+     2,
      "-tTHIRTEENCHARS: the title has more than 12 characters" + kept},
-    {"unknown option", [](const std::string& f) { makeimage(f, 0x400, 0644); }, {"-p"}, false,
-     2, "-p: unknown option" + kept},
+    {"unknown option",
+     [](const std::string& f) { makeimage(f, 0x400, 0644); },
+     {"-p"},
+     false,
+     2,
+     "-p: unknown option" + kept},
     // Owned by root with mode 0644: nobody may read it but not write it.
-    {"read-only to the user", [](const std::string& f) { makeimage(f, 0x400, 0644); }, {}, true,
-     1, "cannot open for reading and writing: Permission denied" + kept},
+    {"read-only to the user",
+     [](const std::string& f) { makeimage(f, 0x400, 0644); },
+     {},
+     true,
+     1,
+     "cannot open for reading and writing: Permission denied" + kept},
     // Owned by nobody with mode 0200: writable but not readable.
-    {"unreadable", [](const std::string& f) { makeimage(f, 0x400, 0200, nobody); }, {}, true, 1,
+    {"unreadable",
+     [](const std::string& f) { makeimage(f, 0x400, 0200, nobody); },
+     {},
+     true,
+     1,
      "cannot open for reading and writing: Permission denied" + kept},
 };
 

@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::vector<std::string> words{"gbafix"};
   for (std::size_t k = 0; k < count && pos < size; ++k) {
     const void* end = std::memchr(data + pos, '\n', size - pos);
-    std::size_t stop = end ? static_cast<std::size_t>(static_cast<const uint8_t*>(end) - data)
-                           : size;
+    std::size_t stop =
+        end ? static_cast<std::size_t>(static_cast<const uint8_t*>(end) - data) : size;
     words.emplace_back(reinterpret_cast<const char*>(data + pos), stop - pos);
     pos = stop < size ? stop + 1 : size;
   }
@@ -69,9 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   bool oversize = (control & 0x80u) != 0;
   if (oversize) {
     switch (control % 3) {
-      case 0: fields.title = std::string(titlesize + 1 + control % 5, 'T'); break;
-      case 1: fields.gamecode = std::string(gamecodesize + 1, 'C'); break;
-      default: fields.maker = std::string(makersize + 1 + control % 7, 'M'); break;
+      case 0:
+        fields.title = std::string(titlesize + 1 + control % 5, 'T');
+        break;
+      case 1:
+        fields.gamecode = std::string(gamecodesize + 1, 'C');
+        break;
+      default:
+        fields.maker = std::string(makersize + 1 + control % 7, 'M');
+        break;
     }
   }
 
@@ -97,10 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   require(image[versionoffset] == (fields.version ? *fields.version : before[versionoffset]),
           "version");
   for (std::size_t i = 0; i < image.size(); ++i) {
-    bool patched = inside(i, logooffset, logosize) || i == fixedoffset ||
-                   i == complementoffset || inside(i, titleoffset, titlesize) ||
-                   inside(i, gamecodeoffset, gamecodesize) || inside(i, makeroffset, makersize) ||
-                   i == versionoffset;
+    bool patched = inside(i, logooffset, logosize) || i == fixedoffset || i == complementoffset ||
+                   inside(i, titleoffset, titlesize) || inside(i, gamecodeoffset, gamecodesize) ||
+                   inside(i, makeroffset, makersize) || i == versionoffset;
     if (!patched) require(image[i] == before[i], "bytes outside the header fields unchanged");
   }
   std::vector<uint8_t> again = image;

@@ -87,8 +87,7 @@ TEST(GbafixHeader, TouchesOnlyItsFieldsAndIsIdempotent) {
         bool patched = (i >= 0x04 && i < 0xA0) || i == 0xB2 || i == 0xBD ||
                        (fields.title && i >= 0xA0 && i < 0xAC) ||
                        (fields.gamecode && i >= 0xAC && i < 0xB0) ||
-                       (fields.maker && i >= 0xB0 && i < 0xB2) ||
-                       (fields.version && i == 0xBC);
+                       (fields.maker && i >= 0xB0 && i < 0xB2) || (fields.version && i == 0xBC);
         if (!patched) {
           ASSERT_EQ(image[i], before[i]) << "byte " << i;
         }
@@ -141,10 +140,18 @@ TEST(GbafixArgs, ParsesOptionsFilesAndRejectsBadOnes) {
   const auto none = std::nullopt;
   const argcase cases[] = {
       {{"main.gba"}, true, "main.gba", {}, false, ""},
-      {{"-tHELLO", "-cABCE", "-m01", "-r7", "main.gba"}, true, "main.gba",
-       {"HELLO", "ABCE", "01", 7}, false, ""},
-      {{"main.gba", "-tABCDEFGHIJKL", "-r0"}, true, "main.gba",
-       {"ABCDEFGHIJKL", none, none, 0}, false, ""},
+      {{"-tHELLO", "-cABCE", "-m01", "-r7", "main.gba"},
+       true,
+       "main.gba",
+       {"HELLO", "ABCE", "01", 7},
+       false,
+       ""},
+      {{"main.gba", "-tABCDEFGHIJKL", "-r0"},
+       true,
+       "main.gba",
+       {"ABCDEFGHIJKL", none, none, 0},
+       false,
+       ""},
       {{"-t", "-c", "-m", "x.gba"}, true, "x.gba", {"", "", "", none}, false, ""},
       {{"-r255", "--", "-odd.gba"}, true, "-odd.gba", {none, none, none, 255}, false, ""},
       {{"-"}, true, "-", {}, false, ""},
@@ -153,19 +160,39 @@ TEST(GbafixArgs, ParsesOptionsFilesAndRejectsBadOnes) {
       {{}, false, "", {}, false, "no file named"},
       {{"-tHELLO"}, false, "", {"HELLO", none, none, none}, false, "no file named"},
       {{"-x", "main.gba"}, false, "main.gba", {}, false, "-x: unknown option"},
-      {{"-tTHIRTEENCHARS", "main.gba"}, false, "main.gba", {}, false,
+      {{"-tTHIRTEENCHARS", "main.gba"},
+       false,
+       "main.gba",
+       {},
+       false,
        "-tTHIRTEENCHARS: the title has more than 12 characters"},
-      {{"main.gba", "-cABCDE"}, false, "main.gba", {}, false,
+      {{"main.gba", "-cABCDE"},
+       false,
+       "main.gba",
+       {},
+       false,
        "-cABCDE: the game code has more than 4 characters"},
-      {{"-m123", "main.gba"}, false, "main.gba", {}, false,
+      {{"-m123", "main.gba"},
+       false,
+       "main.gba",
+       {},
+       false,
        "-m123: the maker code has more than 2 characters"},
       {{"-r256", "main.gba"}, false, "main.gba", {}, false, "-r256: the version must be"},
       {{"-r", "main.gba"}, false, "main.gba", {}, false, "-r: the version must be"},
       {{"-r1x", "main.gba"}, false, "main.gba", {}, false, "-r1x: the version must be"},
       {{"-r-1", "main.gba"}, false, "main.gba", {}, false, "-r-1: the version must be"},
-      {{"-r99999999999", "main.gba"}, false, "main.gba", {}, false,
+      {{"-r99999999999", "main.gba"},
+       false,
+       "main.gba",
+       {},
+       false,
        "-r99999999999: the version must be"},
-      {{"a.gba", "b.gba"}, false, "a.gba", {}, false,
+      {{"a.gba", "b.gba"},
+       false,
+       "a.gba",
+       {},
+       false,
        "b.gba: only one file can be fixed at a time"},
   };
   for (const auto& c : cases) {

@@ -147,13 +147,16 @@ TEST(Hints, NameTheFileThatDefinesEachSymbol) {
        {{"\x1b]0;owned\x07\nx.c", "void Sleep(int f) { }"}},
        {"`Sleep` is defined in \\x1b]0;owned\\x07\\x0ax.c in this folder, which is not "
         "compiled: only main.c is\n"}},
-      {"not UTF-8", {{"gr\xfc\xdf.c", "void Sleep(int f) { }"}},
+      {"not UTF-8",
+       {{"gr\xfc\xdf.c", "void Sleep(int f) { }"}},
        {"`Sleep` is defined in gr\\xfc\\xdf.c in this folder, which is not compiled: only "
         "main.c is\n"}},
-      {"a quote", {{"say\"hi.c", "void Sleep(int f) { }"}},
+      {"a quote",
+       {{"say\"hi.c", "void Sleep(int f) { }"}},
        {"`Sleep` is defined in say\"hi.c in this folder, which is not compiled: only main.c "
         "is\n"}},
-      {"UTF-8", {{"gr\xc3\xbc\xc3\x9f.c", "void Sleep(int f) { }"}},
+      {"UTF-8",
+       {{"gr\xc3\xbc\xc3\x9f.c", "void Sleep(int f) { }"}},
        {"`Sleep` is defined in gr\xc3\xbc\xc3\x9f.c in this folder, which is not compiled: "
         "only main.c is; `#include \"gr\xc3\xbc\xc3\x9f.c\"` in main.c\n"}},
   };
@@ -191,9 +194,9 @@ TEST(FolderHints, ForTheFolderAndWhatCouldNotBeRead) {
   std::vector<std::string> problems;
   EXPECT_EQ(folderhints(folder.path(), fixture("undefined.txt"), problems),
             std::vector<std::string>{sleepline});
-  EXPECT_EQ(problems, (std::vector<std::string>{"old.c: not a regular file",
-                                                "pipe.c: not a regular file",
-                                                "zero.c: not a regular file"}));
+  EXPECT_EQ(problems,
+            (std::vector<std::string>{"old.c: not a regular file", "pipe.c: not a regular file",
+                                      "zero.c: not a regular file"}));
 
   for (const char* name : {"old.c", "pipe.c", "zero.c"}) fs::remove(folder / name);
   problems.clear();

@@ -350,11 +350,9 @@ TEST_F(Writes, NothingAndSaysWhy) {
       {"ld.map", "main.elf", "kept.map",
        at("kept.map") + " is read-only: it was left as it is, without this link's report"},
       {"none.map", "main.elf", "out.map",
-       at("none.map") + ": open: No such file or directory; " + at("out.map") +
-           " was not written"},
+       at("none.map") + ": open: No such file or directory; " + at("out.map") + " was not written"},
       {"ld.map", "none.elf", "out.map",
-       at("none.elf") + ": open: No such file or directory; " + at("out.map") +
-           " was not written"},
+       at("none.elf") + ": open: No such file or directory; " + at("out.map") + " was not written"},
       {"ld.map", "text.elf", "out.map",
        at("text.elf") + ": not an ELF file; " + at("out.map") + " was not written"},
       {"ld.map", "main.elf", "none/out.map",

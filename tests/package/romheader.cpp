@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
   for (std::size_t i = checkedoffset; i < complementoffset; ++i) sum += image[i];
   unsigned char complement = static_cast<unsigned char>(-(0x19 + sum));
   if (image[complementoffset] != complement) {
-    std::fprintf(stderr, "romheader: %s: complement 0x%02X at 0xBD, 0x%02X expected\n",
-                 argv[1], image[complementoffset], complement);
+    std::fprintf(stderr, "romheader: %s: complement 0x%02X at 0xBD, 0x%02X expected\n", argv[1],
+                 image[complementoffset], complement);
     ++faults;
   }
   return faults == 0 ? 0 : 1;

@@ -286,8 +286,8 @@ std::vector<runcase> runcases() {
       {"exactsourcebesidevariant",
        {source, {"MAIN.C", kind::file}},
        builds,
-       cleaned + variantwarning("MAIN.C" + tooltext::casevariant) + compiling + compiled +
-           linking + linked + imaging + imaged + closing(),
+       cleaned + variantwarning("MAIN.C" + tooltext::casevariant) + compiling + compiled + linking +
+           linked + imaging + imaged + closing(),
        0},
       // Without a main.c to build, a main.gba there is an earlier build's: the fix-up
       // leaves it, whatever it is, and says why; the ROM stage's command still runs.
@@ -325,8 +325,8 @@ std::vector<runcase> runcases() {
       {"sourcebesidethreevariants",
        {{"main.C", kind::file}, {"Main.c", kind::file}, source, {"MAIN.C", kind::file}},
        builds,
-       cleaned + variantwarning("MAIN.C, Main.c and main.C" + tooltext::casevariants) +
-           compiling + compiled + linking + linked + imaging + imaged + closing(),
+       cleaned + variantwarning("MAIN.C, Main.c and main.C" + tooltext::casevariants) + compiling +
+           compiled + linking + linked + imaging + imaged + closing(),
        0},
       // A folder named so would be one name with main.c on Windows as well.
       {"sourcebesidevariantfolder",
@@ -360,8 +360,8 @@ std::vector<runcase> runcases() {
       {"quickbesidevariant",
        {source, {"MAIN.C", kind::file}},
        breaks,
-       quick(cleaned + variantwarning("MAIN.C" + tooltext::casevariant) + compiling +
-             sourceerrors + linking + noobject + imaging + noelf + closing()),
+       quick(cleaned + variantwarning("MAIN.C" + tooltext::casevariant) + compiling + sourceerrors +
+             linking + noobject + imaging + noelf + closing()),
        1,
        quickly},
       // --run: the emulator after a run whose stages and fix-up all succeeded, before the
@@ -488,14 +488,18 @@ TEST(MissingSource, SaysWhatTheFolderHolds) {
        {"game/a.cc", "game/b.cxx", "game/c.c++", "game/D.CPP", "game/e.Cpp"},
        tooltext::cppsources("D.CPP, a.cc, b.cxx and c.c++")},
       {"a project inside", {"game/mygame/Main.c"}, tooltext::projectinside("mygame/")},
-      {"two inside", {"game/two/main.c", "game/one/MAIN.C", "game/three/notes.txt"},
+      {"two inside",
+       {"game/two/main.c", "game/one/MAIN.C", "game/three/notes.txt"},
        tooltext::projectsinside("one/ and two/")},
-      {"a source beats a project inside", {"game/mygame/main.c", "game/x.cpp"},
+      {"a source beats a project inside",
+       {"game/mygame/main.c", "game/x.cpp"},
        tooltext::cppsources("x.cpp")},
-      {"a name with control bytes", {"game/x\x1b[1m.c"},
-       tooltext::othersources("x\\x1b[1m.c")},
-      {"a folder with control bytes", {"game/a\x9b" "2J/main.c"},
-       tooltext::projectinside("a\\x9b" "2J/")},
+      {"a name with control bytes", {"game/x\x1b[1m.c"}, tooltext::othersources("x\\x1b[1m.c")},
+      {"a folder with control bytes",
+       {"game/a\x9b"
+        "2J/main.c"},
+       tooltext::projectinside("a\\x9b"
+                               "2J/")},
       {"a sibling project", {"game/notes.txt", "big/main.c"}, ""},
       {"deeper down", {"game/a/b/main.c"}, ""},
       {"folders named like sources", {"game/src.c/", "game/lib.cpp/", "game/sub/main.c/"}, ""},
@@ -514,8 +518,7 @@ TEST(MissingSource, SaysWhatTheFolderHolds) {
     testsupport::workingfolder inside(folder.path() / "game");
     record(breaks);
     EXPECT_EQ(1, runbuild());
-    const calls diagnosis =
-        c.hint.empty() ? nosource : failed(tooltext::nosource, c.hint);
+    const calls diagnosis = c.hint.empty() ? nosource : failed(tooltext::nosource, c.hint);
     EXPECT_EQ(stalecleanup() + opening() + compiling + diagnosis + linking + noobject + imaging +
                   noelf + closing(),
               transcript());
@@ -565,7 +568,7 @@ struct argcase {
   const char* name;
   std::vector<const char*> argv;  // the program name first
   int status;
-  std::string out;               // exact, or with `outhas` what it must mention
+  std::string out;  // exact, or with `outhas` what it must mention
   std::vector<std::string> outhas;
   std::string err;
   bool held = false;  // the console goes with the tool, as a double-clicked one does
@@ -574,13 +577,23 @@ struct argcase {
 void PrintTo(const argcase& c, std::ostream* out) { *out << c.name; }
 
 // The platform's own paragraph comes from the backend; the recorder's is checked apart.
-const std::vector<std::string> usagementions = {
-    "Usage: quorvelgba", "main.c", "main.gba", "current folder", "*.gba", "*.sav", "*.o",
-    "*.elf", "Exit status", "--version", "--quick", "--run", "emulator"};
+const std::vector<std::string> usagementions = {"Usage: quorvelgba",
+                                                "main.c",
+                                                "main.gba",
+                                                "current folder",
+                                                "*.gba",
+                                                "*.sav",
+                                                "*.o",
+                                                "*.elf",
+                                                "Exit status",
+                                                "--version",
+                                                "--quick",
+                                                "--run",
+                                                "emulator"};
 
 // A wrong argument, refused by `kind` ("unknown" or "unexpected") and named.
 argcase wrong(const char* name, std::vector<const char*> argv, const char* kind,
-                const char* culprit) {
+              const char* culprit) {
   return {name, std::move(argv), 2, "", {}, tooltext::wrongargument(kind, culprit)};
 }
 
@@ -606,12 +619,7 @@ std::vector<argcase> argcases() {
        "",
        {},
        tooltext::wrongargument("unknown", "main.c")},
-      {"empty",
-       {"quorvelgba", ""},
-       2,
-       "",
-       {},
-       tooltext::wrongargument("unknown", "")},
+      {"empty", {"quorvelgba", ""}, 2, "", {}, tooltext::wrongargument("unknown", "")},
       // Its control bytes and broken UTF-8 are shown as visible escapes, never sent raw.
       {"controlbytes",
        {"quorvelgba", "--\x1b]0;owned\a\x1b[2J\n\xC3(\xC3\xA9"},
@@ -620,11 +628,15 @@ std::vector<argcase> argcases() {
        {},
        tooltext::wrongargument("unknown", "--\\x1b]0;owned\\x07\\x1b[2J\\x0a\\xc3(\xC3\xA9")},
       {"unexpectedcontrolbytes",
-       {"quorvelgba", "--help", "\x9b" "31m\x7f"},
+       {"quorvelgba", "--help",
+        "\x9b"
+        "31m\x7f"},
        2,
        "",
        {},
-       tooltext::wrongargument("unexpected", "\\x9b" "31m\\x7f")},
+       tooltext::wrongargument("unexpected",
+                               "\\x9b"
+                               "31m\\x7f")},
       // Case matters, as for every POSIX option.
       {"uppercase",
        {"quorvelgba", "--HELP"},
@@ -648,8 +660,7 @@ std::vector<argcase> argcases() {
       // The build's options go together, each once; --help and --version stand alone.
       wrong("quickandhelp", {"quorvelgba", "--quick", "--help"}, "unexpected", "--help"),
       wrong("helpandquick", {"quorvelgba", "--help", "--quick"}, "unexpected", "--quick"),
-      wrong("quicktwice", {"quorvelgba", "--quick", "--run", "--quick"}, "unexpected",
-            "--quick"),
+      wrong("quicktwice", {"quorvelgba", "--quick", "--run", "--quick"}, "unexpected", "--quick"),
       wrong("quickandfile", {"quorvelgba", "--quick", "main.c"}, "unknown", "main.c"),
       wrong("runandversion", {"quorvelgba", "--run", "--version"}, "unexpected", "--version"),
       // On a console of the tool's own, each answer waits for a key, so that it is read.
@@ -733,7 +744,8 @@ TEST(Tool, NoArgumentsBuilds) {
   record({{}, 1});
   EXPECT_EQ(1, runtool(1, argv, out, out));
   calls expected = calls{"start", quoted("toolchain", argv[0]), "lock"} + stalecleanup() +
-                   opening() + compiling + nosource + linking + noobject + imaging + noelf + closing();
+                   opening() + compiling + nosource + linking + noobject + imaging + noelf +
+                   closing();
   EXPECT_EQ(expected, transcript());
   EXPECT_EQ("", readback(out));
   std::fclose(out);

@@ -47,7 +47,9 @@ int runcommand(const char* line) {
   return found->second.status;
 }
 
-void sleepms(unsigned int milliseconds) { calls.push_back("sleep " + std::to_string(milliseconds)); }
+void sleepms(unsigned int milliseconds) {
+  calls.push_back("sleep " + std::to_string(milliseconds));
+}
 
 void consolestart() { calls.emplace_back("start"); }
 

@@ -7,7 +7,7 @@
 
 /// What one command does when the pipeline runs it.
 struct outcome {
-  int status;                ///< the exit status handed back
+  int status;                   ///< the exit status handed back
   const char* makes = nullptr;  ///< a file it creates in the current folder, as a toolchain would
 };
 

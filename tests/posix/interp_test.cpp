@@ -50,10 +50,14 @@ TEST(ParseLine, SplitsWordsAndRedirectionsAsCmdDoes) {
   const row rows[] = {
       {"del *.gba>nul", {"del", "*.gba"}, true, false},
       {"C:\\devkitadv\\bin\\gcc -c -O3 -mthumb-interwork main.c",
-       {"C:\\devkitadv\\bin\\gcc", "-c", "-O3", "-mthumb-interwork", "main.c"}, false, false},
+       {"C:\\devkitadv\\bin\\gcc", "-c", "-O3", "-mthumb-interwork", "main.c"},
+       false,
+       false},
       {"  a \t b  ", {"a", "b"}, false, false},
-      {"\"C:\\Program Files\\x\" \"two words\" a\"b c\"d", {"C:\\Program Files\\x", "two words", "ab cd"},
-       false, false},
+      {"\"C:\\Program Files\\x\" \"two words\" a\"b c\"d",
+       {"C:\\Program Files\\x", "two words", "ab cd"},
+       false,
+       false},
       {"\"\" x", {"", "x"}, false, false},
       {"prog > NUL arg", {"prog", "arg"}, true, false},
       {"prog 2>nul 1>>nul", {"prog"}, true, true},
@@ -155,7 +159,8 @@ TEST(Del, SaysWhenNothingMatchesAndNeverLeavesTheFolder) {
     EXPECT_EQ(interpret("del sub\\*.o>nul", ""), 0);
     EXPECT_EQ(interpret("del ../*.o>nul", ""), 0);
   });
-  EXPECT_NE(errors.find(tooltext::couldnotfind + (folder.path() / "*.sav").string()), std::string::npos)
+  EXPECT_NE(errors.find(tooltext::couldnotfind + (folder.path() / "*.sav").string()),
+            std::string::npos)
       << errors;
   EXPECT_NE(errors.find("syntax is incorrect"), std::string::npos) << errors;
   EXPECT_TRUE(fs::exists("sub/a.o"));
@@ -266,10 +271,10 @@ TEST(RunProgram, MapsDrivePathsAndReturnsTheStatus) {
   workfolder folder;
   fs::path drive = folder.path() / "drive";
   writefile(drive / "tools/show", "#!/bin/sh\nprintf '%s|' \"$@\" > args.txt\nexit 7\n", true);
-  int status =
-      interpret("C:\\tools\\show -x C:\\lib\\a.o \"two words\" D:\\b main.c", drive);
+  int status = interpret("C:\\tools\\show -x C:\\lib\\a.o \"two words\" D:\\b main.c", drive);
   EXPECT_EQ(status, 7);
-  EXPECT_EQ(readfile("args.txt"), "-x|" + (drive / "lib/a.o").string() + "|two words|D:\\b|main.c|");
+  EXPECT_EQ(readfile("args.txt"),
+            "-x|" + (drive / "lib/a.o").string() + "|two words|D:\\b|main.c|");
 }
 
 TEST(RunProgram, ReportsWhatCmdReportsForMissingAndKilledPrograms) {
@@ -296,14 +301,12 @@ TEST(RunProgram, NulRedirectionDiscardsOnlyWhatItNames) {
   fs::path drive = folder.path() / "drive";
   writefile(drive / "talk", "#!/bin/sh\necho out\necho err >&2\n", true);
   std::string out, err;
-  err = capture(2, [&] {
-    out = capture(1, [&] { EXPECT_EQ(interpret("C:\\talk>nul", drive), 0); });
-  });
+  err = capture(2,
+                [&] { out = capture(1, [&] { EXPECT_EQ(interpret("C:\\talk>nul", drive), 0); }); });
   EXPECT_EQ(out, "");
   EXPECT_EQ(err, "err\n");
-  err = capture(2, [&] {
-    out = capture(1, [&] { EXPECT_EQ(interpret("C:\\talk 2>nul", drive), 0); });
-  });
+  err = capture(
+      2, [&] { out = capture(1, [&] { EXPECT_EQ(interpret("C:\\talk 2>nul", drive), 0); }); });
   EXPECT_EQ(out, "out\n");
   EXPECT_EQ(err, "");
 }

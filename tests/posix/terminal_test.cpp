@@ -112,8 +112,12 @@ TEST(Visible, ControlBytesAsEscapes) {
       {std::string("nul\0byte", 8), "nul\\x00byte"},
       {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
       // C1 controls, UTF-8 encoded or raw, are controls too.
-      {"\xC2\x9B" "2J", "\\xc2\\x9b2J"},
-      {"\x9B" "2J", "\\x9b2J"},
+      {"\xC2\x9B"
+       "2J",
+       "\\xc2\\x9b2J"},
+      {"\x9B"
+       "2J",
+       "\\x9b2J"},
       {"\xC2\xA0", "\xC2\xA0"},
       // Bytes of no character: a cut sequence, an overlong form, a surrogate, Latin-1.
       {"cut\xC3", "cut\\xc3"},

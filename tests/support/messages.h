@@ -29,7 +29,8 @@ inline const std::string cleanup[] = {"del *.gba>nul", "del *.o>nul", "del *.elf
 inline const std::string stalecleanup[] = {"del main.o>nul", "del main.elf>nul"};
 
 /// The compile stage: announcement, command, success line, findings of its diagnosis.
-inline const std::string compiling = "The ROM source code is being checked. Please wait a moment...";
+inline const std::string compiling =
+    "The ROM source code is being checked. Please wait a moment...";
 inline const std::string compile = "C:\\devkitadv\\bin\\gcc -c -O3 -mthumb-interwork main.c";
 inline const std::string compiled = "No errors were found. In the process, an .O file was created.";
 inline const std::string nosource = "The main.c file doesn't exist. Compilation failed.";
@@ -59,15 +60,19 @@ inline const std::string link =
     "C:\\devkitadv\\bin\\gcc -marm -mthumb-interwork -o main.elf main.o "
     "C:\\devkitadv\\lib\\gcc-lib\\arm-agb-elf\\3.2.2\\include\\gba_multiboot.o";
 inline const std::string linked = "ELF Built! \x02";
-inline const std::string noobject = "The main.o file doesn't exist. Failed to make the main.elf file.";
-inline const std::string objecterrors = "There are problems with main.o. Please fix your source code.";
+inline const std::string noobject =
+    "The main.o file doesn't exist. Failed to make the main.elf file.";
+inline const std::string objecterrors =
+    "There are problems with main.o. Please fix your source code.";
 
 /// The ROM-image stage.
 inline const std::string imaging = "Making GBA ROM file from the .elf file...";
 inline const std::string image = "C:\\devkitadv\\bin\\objcopy -O binary main.elf main.gba";
 inline const std::string imaged = "ROM Built! \x02";
-inline const std::string noelf = "The main.elf file doesn't exist. Failed to make the main.gba file.";
-inline const std::string elferrors = "There are problems with main.elf. Please fix your source code.";
+inline const std::string noelf =
+    "The main.elf file doesn't exist. Failed to make the main.gba file.";
+inline const std::string elferrors =
+    "There are problems with main.elf. Please fix your source code.";
 
 /// The header fix-up command.
 inline const std::string fixup = "C:\\devkitadv\\tools\\gbafix main.gba";
@@ -78,8 +83,7 @@ inline const std::string fixupskipped =
 /// How the warning before the compile's announcement ends, after the names of the case
 /// variants of main.c beside it: of one, and of more.
 inline const std::string casevariant = " is here too: Windows would take the two for one file";
-inline const std::string casevariants =
-    " are here too: Windows would take them all for one file";
+inline const std::string casevariants = " are here too: Windows would take them all for one file";
 
 /// cmd's key prompt, as pause writes it before the key.
 inline const std::string prompt = "Press any key to continue . . . ";
@@ -113,8 +117,7 @@ inline const std::string lost = "QuorvelGBA: cannot tell where this program is i
 
 /// The complaint where drive C's folder `devkit` (its devkitadv) holds no `compiler`
 /// (bin\gcc.exe on Windows).
-inline std::string notoolchain(const std::string& devkit,
-                               const std::string& compiler = "bin/gcc") {
+inline std::string notoolchain(const std::string& devkit, const std::string& compiler = "bin/gcc") {
   return "QuorvelGBA: the toolchain is missing: no " + compiler + " in " + devkit + "\n";
 }
 

@@ -384,8 +384,9 @@ void finish(running& r) {
   if (r.pid <= 0) return;
   follow({&r}, [] { return false; });
   if (r.status == unended) {
-    ADD_FAILURE() << r.what << ": did not finish in time; stdout so far:\n" << r.out
-                  << "\nstderr so far:\n" << r.err;
+    ADD_FAILURE() << r.what << ": did not finish in time; stdout so far:\n"
+                  << r.out << "\nstderr so far:\n"
+                  << r.err;
     kill(r.pid, SIGKILL);
     r.status = reap(r.pid);
   }
@@ -420,8 +421,7 @@ result runpiped(const command& c) {
   done.out = r.out;
   done.err = r.err;
   done.status = r.status == unended ? -1 : r.status;
-  done.seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - r.start).count();
+  done.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - r.start).count();
   return done;
 }
 
@@ -445,8 +445,7 @@ bool hideproc() {
 
 bool incirun() {
   const char* ci = std::getenv("CI");
-  return ci != nullptr && *ci != '\0' && std::strcmp(ci, "false") != 0 &&
-         std::strcmp(ci, "0") != 0;
+  return ci != nullptr && *ci != '\0' && std::strcmp(ci, "false") != 0 && std::strcmp(ci, "0") != 0;
 }
 
 bool canhideproc() {

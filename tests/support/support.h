@@ -86,11 +86,11 @@ std::string capture(int fd, const std::function<void()>& action);
 /// when it has no slash) unless `program` names the file to start.
 struct command {
   std::vector<std::string> argv;
-  fs::path cwd;                  // where it runs; empty: the test's own working folder
-  std::vector<std::string> env;  // its whole environment
-  bool mergeerr = false;         // stderr into the same pipe as stdout, keeping their order
+  fs::path cwd;                      // where it runs; empty: the test's own working folder
+  std::vector<std::string> env;      // its whole environment
+  bool mergeerr = false;             // stderr into the same pipe as stdout, keeping their order
   std::chrono::seconds timeout{90};  // then it is killed and the test fails
-  fs::path program{};            // the file started, when argv[0] is only the name it is given
+  fs::path program{};                // the file started, when argv[0] is only the name it is given
   /// Runs in the child once its streams are set, before it changes folder and starts: to
   /// change what the program inherits (signal settings, streams, a process group).
   std::function<void()> prepare{};
@@ -191,12 +191,12 @@ bool adoptorphans();
 bool allchildrenended(std::chrono::milliseconds limit);
 
 struct terminalrun {
-  std::string screen;      // every byte the program sent to the terminal
-  int status = -1;         // exit status, or -signal
-  int prompts = 0;         // prompts seen
-  int keys = 0;            // prompts answered, by a key or the signal
-  bool early = false;      // a prompt's line ended before its key was typed
-  bool restored = false;   // line editing and echo on at the end
+  std::string screen;     // every byte the program sent to the terminal
+  int status = -1;        // exit status, or -signal
+  int prompts = 0;        // prompts seen
+  int keys = 0;           // prompts answered, by a key or the signal
+  bool early = false;     // a prompt's line ended before its key was typed
+  bool restored = false;  // line editing and echo on at the end
   double seconds = 0;
 };
 

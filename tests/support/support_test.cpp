@@ -19,8 +19,9 @@ using namespace testsupport;
 // Every name reaches the program as the one same word, whatever it holds.
 TEST(Support, ShellQuoteKeepsEveryNameWhole) {
   const std::string names[] = {
-      "plain", "two words", "it's", "''", "'", "$HOME", "`id`", "$(id)", "a\\b", "\"q\"",
-      "semi;colon", "star*", "new\nline", "-n", "", "tab\there", "\x01\x7f\xff",
+      "plain", "two words", "it's",         "''",         "'",     "$HOME",     "`id`",
+      "$(id)", "a\\b",      "\"q\"",        "semi;colon", "star*", "new\nline", "-n",
+      "",      "tab\there", "\x01\x7f\xff",
   };
   for (const std::string& name : names) {
     command c{{"/bin/sh", "-c", "printf %s " + shellquote(name)}, {}, cleanenvironment()};
@@ -44,18 +45,17 @@ TEST(Support, MessagesShHoldsTheTextsByteForByte) {
       {"\"$tooltext_linked\"", tooltext::linked},
       {"\"$tooltext_nosource\"", tooltext::nosource},
       {"\"$tooltext_waiting\"", tooltext::waiting},
-      {"\"$(tooltext_notrecognized \"it's \\\\ \\$x\")\"",
-       tooltext::notrecognized("it's \\ $x")},
+      {"\"$(tooltext_notrecognized \"it's \\\\ \\$x\")\"", tooltext::notrecognized("it's \\ $x")},
       {"\"$(tooltext_notoolchain 'C:\\devkitadv' 'bin\\gcc.exe'; echo .)\"",
        tooltext::notoolchain("C:\\devkitadv", "bin\\gcc.exe") + "."},
       {"\"$(tooltext_unheld flock 'No locks'; echo .)\"",
        tooltext::unheld("flock", "No locks") + "."},
   };
   for (const auto& c : cases) {
-    command run{{"/bin/bash", "-c", ". " + shellquote(QUORVELGBA_MESSAGES) + " && printf %s " +
-                                        c.shell},
-                {},
-                cleanenvironment()};
+    command run{
+        {"/bin/bash", "-c", ". " + shellquote(QUORVELGBA_MESSAGES) + " && printf %s " + c.shell},
+        {},
+        cleanenvironment()};
     result r = runpiped(run);
     EXPECT_EQ(0, r.status) << c.shell << "\n" << r.err;
     EXPECT_EQ(c.text, r.out) << c.shell;
@@ -88,18 +88,31 @@ TEST(Support, RunPipedReportsWhatTheChildDid) {
     std::function<void()> prepare = {};
   };
   const row rows[] = {
-      {"separate streams", {"/bin/sh", "-c", "echo out; echo err >&2; exit 3"}, false,
-       "out\n", "err\n", 3},
-      {"merged streams in order", {"/bin/sh", "-c", "echo 1; echo 2 >&2; echo 3"}, true,
-       "1\n2\n3\n", "", 0},
+      {"separate streams",
+       {"/bin/sh", "-c", "echo out; echo err >&2; exit 3"},
+       false,
+       "out\n",
+       "err\n",
+       3},
+      {"merged streams in order",
+       {"/bin/sh", "-c", "echo 1; echo 2 >&2; echo 3"},
+       true,
+       "1\n2\n3\n",
+       "",
+       0},
       {"killed by a signal", {"/bin/sh", "-c", "kill -9 $$"}, false, "", "", -SIGKILL},
       {"no such program", {"/nonexistent/program"}, false, "", "", 127},
       {"stdin is empty", {"/bin/cat"}, false, "", "", 0},
       {"searched in PATH, in the working folder", {"pwd"}, false, "/\n", "", 0},
-      {"started by another name", {"named", "-c", "echo $0"}, false, "named\n", "", 0,
-       "/bin/sh"},
-      {"streams changed in the child", {"/bin/sh", "-c", "echo moved"}, false, "", "moved\n", 0,
-       {}, [] { dup2(STDERR_FILENO, STDOUT_FILENO); }},
+      {"started by another name", {"named", "-c", "echo $0"}, false, "named\n", "", 0, "/bin/sh"},
+      {"streams changed in the child",
+       {"/bin/sh", "-c", "echo moved"},
+       false,
+       "",
+       "moved\n",
+       0,
+       {},
+       [] { dup2(STDERR_FILENO, STDOUT_FILENO); }},
   };
   for (const row& r : rows) {
     command c{r.argv, "/", cleanenvironment(), r.mergeerr};
@@ -129,9 +142,10 @@ TEST(Support, ProgramsPastTheirTimeAreKilled) {
 TEST(Support, FollowReadsRunsSideBySide) {
   tempfolder folder("quorvelgba-support");
   // The first says b only once the test lets it.
-  running first = launch(
-      {{"/bin/sh", "-c", "echo a; while [ ! -e go ]; do sleep 0.01; done; echo b"},
-       folder.path(), cleanenvironment()});
+  running first =
+      launch({{"/bin/sh", "-c", "echo a; while [ ! -e go ]; do sleep 0.01; done; echo b"},
+              folder.path(),
+              cleanenvironment()});
   follow({&first}, [&] { return first.out == "a\n"; });
   running second = launch({{"/bin/sh", "-c", "echo c; exit 4"}, {}, cleanenvironment()});
   follow({&first, &second}, [&] { return second.fds[0] < 0 && second.fds[1] < 0; });
@@ -159,7 +173,8 @@ TEST(Support, RunTerminalPressesAKeyPerPrompt) {
   command c{{"/bin/sh", "-c",
              "for i in 1 2; do printf 'key? '; stty raw -echo; k=$(dd bs=1 count=1 2>/dev/null);"
              " stty sane; echo \"[$k]\"; done"},
-            {}, cleanenvironment()};
+            {},
+            cleanenvironment()};
   terminalrun r = runterminal(c, "key? ", "z");
   EXPECT_EQ(0, r.status) << r.screen;
   EXPECT_EQ(2, r.keys);

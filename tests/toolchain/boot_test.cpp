@@ -108,9 +108,7 @@ struct failcase {
 };
 
 // Names the case in ctest's list instead of dumping its bytes.
-void PrintTo(const failcase& c, std::ostream* os) {
-  *os << c.fixture;
-}
+void PrintTo(const failcase& c, std::ostream* os) { *os << c.fixture; }
 
 class BuildFailure : public ::testing::TestWithParam<failcase> {};
 
@@ -127,23 +125,19 @@ TEST_P(BuildFailure, ShowsTheToolchainTextAndTheDiagnosis) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, BuildFailure,
-    ::testing::Values(
-        failcase{"syntaxerror",
-                 {"main.c:4:", "error: expected expression", tooltext::sourceerrors,
-                  tooltext::noobject, tooltext::noelf},
-                 false},
-        failcase{"undefined",
-                 {tooltext::compiled,
-                  "undefined reference to `missingfunction'",
-                  tooltext::objecterrors,
-                  tooltext::noelf},
-                 true},
-        failcase{"toolarge",
-                 {tooltext::compiled,
-                  "The program does not fit in memory", "region `ewram' overflowed by",
-                  tooltext::objecterrors,
-                  tooltext::noelf},
-                 true}),
+    ::testing::Values(failcase{"syntaxerror",
+                               {"main.c:4:", "error: expected expression", tooltext::sourceerrors,
+                                tooltext::noobject, tooltext::noelf},
+                               false},
+                      failcase{"undefined",
+                               {tooltext::compiled, "undefined reference to `missingfunction'",
+                                tooltext::objecterrors, tooltext::noelf},
+                               true},
+                      failcase{
+                          "toolarge",
+                          {tooltext::compiled, "The program does not fit in memory",
+                           "region `ewram' overflowed by", tooltext::objecterrors, tooltext::noelf},
+                          true}),
     [](const ::testing::TestParamInfo<failcase>& info) { return std::string(info.param.fixture); });
 
 // The example project of the README builds, runs and is photographed for the README.
@@ -199,14 +193,10 @@ TEST_P(SourceCase, BuildsAsOnWindows) {
 INSTANTIATE_TEST_SUITE_P(
     Names, SourceCase,
     ::testing::Values(
-        casecase{"uppercase",
-                 {"MAIN.C"},
-                 {tooltext::compiled, tooltext::linked, tooltext::imaged},
-                 0},
-        casecase{"mixedcase",
-                 {"Main.c"},
-                 {tooltext::compiled, tooltext::linked, tooltext::imaged},
-                 0},
+        casecase{
+            "uppercase", {"MAIN.C"}, {tooltext::compiled, tooltext::linked, tooltext::imaged}, 0},
+        casecase{
+            "mixedcase", {"Main.c"}, {tooltext::compiled, tooltext::linked, tooltext::imaged}, 0},
         casecase{"twovariants",
                  {"MAIN.C", "Main.c"},
                  {"gcc: main.c: MAIN.C and Main.c are both here, and Windows would take them for "

@@ -32,10 +32,15 @@ TEST(Driver, LinksChooseTheLayoutByTheStartupObject) {
     uint32_t entry;
     std::vector<bootmode> modes;
   } cases[] = {
-      {"cartridge layout", {"-O3", "-mthumb-interwork"}, {"-marm", "-mthumb-interwork"},
-       0x08000000, {bootmode::cartridge}},
-      {"Thumb multiboot", {"-O2", "-mthumb", "-mthumb-interwork"},
-       {"-mthumb", "-mthumb-interwork", multibootobj}, 0x02000000,
+      {"cartridge layout",
+       {"-O3", "-mthumb-interwork"},
+       {"-marm", "-mthumb-interwork"},
+       0x08000000,
+       {bootmode::cartridge}},
+      {"Thumb multiboot",
+       {"-O2", "-mthumb", "-mthumb-interwork"},
+       {"-mthumb", "-mthumb-interwork", multibootobj},
+       0x02000000,
        {bootmode::multiboot, bootmode::cartridge}},
   };
   const std::string gcc = devkit + "/bin/gcc";
@@ -133,13 +138,19 @@ TEST(Driver, OptionsMeanWhatTheyMeanToGcc) {
       {{"-z", "noexecstack", "-v"}, false, {"gcc version 12"}, {}},
       {{"-dumpdir", "out/", "-c", "main.c"}, false, {" -dumpdir out/ "}, {}},
       {{"-c", "main.c"}, false, {"/cc1 "}, {}},
-      {{"-z", "noexecstack", "-o", "main.elf", "main.o"}, true,
-       {" -z noexecstack ", crt, script, gc, " main.o "}, {}},
+      {{"-z", "noexecstack", "-o", "main.elf", "main.o"},
+       true,
+       {" -z noexecstack ", crt, script, gc, " main.o "},
+       {}},
       {{"-Wl,-z,noexecstack", "main.o"}, true, {" -z noexecstack ", crt, script}, {}},
-      {{"-Xlinker", "-Map", "-Xlinker", "main.map", "main.o"}, true,
-       {" -Map main.map ", crt, script}, {}},
-      {{"-o", "main.elf", "main.o", multibootobj}, true,
-       {crt, script, gc, "/gba_multiboot.o "}, {}},
+      {{"-Xlinker", "-Map", "-Xlinker", "main.map", "main.o"},
+       true,
+       {" -Map main.map ", crt, script},
+       {}},
+      {{"-o", "main.elf", "main.o", multibootobj},
+       true,
+       {crt, script, gc, "/gba_multiboot.o "},
+       {}},
       {{"-T", "own.ld", "main.o"}, true, {" -T own.ld "}, {crt, script, gc}},
       {{"-Town.ld", "main.o"}, true, {"own.ld "}, {crt, script, gc}},
       {{"-r", "-o", "part.o", "main.o"}, true, {" -r "}, {crt, script, gc}},
@@ -161,8 +172,7 @@ TEST(Driver, OptionsMeanWhatTheyMeanToGcc) {
       EXPECT_NE(seen.find(text), std::string::npos) << name << ": " << text << "\n" << seen;
     }
     for (const std::string& text : c.out) {
-      EXPECT_EQ(ours.all.find(text), std::string::npos) << name << ": " << text << "\n"
-                                                         << ours.all;
+      EXPECT_EQ(ours.all.find(text), std::string::npos) << name << ": " << text << "\n" << ours.all;
     }
   }
 }
@@ -182,27 +192,72 @@ TEST(Driver, AFailedStageLeavesItsOutputAsItWas) {
     std::set<std::string> readonly;
     std::vector<std::string> setup;  // run before the folder is looked at
     std::vector<std::string> stage;
-    std::string message;             // empty: the stage succeeds
-    std::string made;                // the file a successful stage makes
+    std::string message;  // empty: the stage succeeds
+    std::string made;     // the file a successful stage makes
   } cases[] = {
-      {"read-only object", {{"main.o", "old object"}}, {"main.o"}, {},
-       {gcc, "-c", "main.c"}, "as: main.o: Permission denied", ""},
-      {"assembler error", {{"main.c", asmerror}, {"main.o", "old object"}}, {}, {},
-       {gcc, "-c", "main.c"}, "Error: bad instruction", ""},
-      {"read-only image", {{"main.elf", "old elf"}}, {"main.elf"}, {},
-       {gcc, "-o", "main.elf", "main.c"}, "ld: main.elf: Permission denied", ""},
-      {"undefined reference", {{"main.c", undefined}, {"main.elf", "old elf"}}, {}, {},
-       {gcc, "-o", "main.elf", "main.c"}, "undefined reference to `missing'", ""},
-      {"no elf, plain ROM", {{"main.gba", "old rom"}}, {}, {}, toimage,
-       "'main.elf': No such file", ""},
-      {"no elf, read-only ROM", {{"main.gba", "old rom"}}, {"main.gba"}, {}, toimage,
-       "'main.elf': No such file", ""},
-      {"no elf, ROM a link", {{"main.gba@", "rom.gba"}, {"rom.gba", "old rom"}}, {}, {},
-       toimage, "'main.elf': No such file", ""},
-      {"read-only ROM", {{"main.gba", "old rom"}}, {"main.gba"},
-       {gcc, "-o", "main.elf", "main.c"}, toimage, "objcopy: main.gba: Permission denied", ""},
-      {"ROM a link, made", {{"main.gba@", "rom.gba"}, {"rom.gba", "old rom"}}, {},
-       {gcc, "-o", "main.elf", "main.c"}, toimage, "", "main.gba"},
+      {"read-only object",
+       {{"main.o", "old object"}},
+       {"main.o"},
+       {},
+       {gcc, "-c", "main.c"},
+       "as: main.o: Permission denied",
+       ""},
+      {"assembler error",
+       {{"main.c", asmerror}, {"main.o", "old object"}},
+       {},
+       {},
+       {gcc, "-c", "main.c"},
+       "Error: bad instruction",
+       ""},
+      {"read-only image",
+       {{"main.elf", "old elf"}},
+       {"main.elf"},
+       {},
+       {gcc, "-o", "main.elf", "main.c"},
+       "ld: main.elf: Permission denied",
+       ""},
+      {"undefined reference",
+       {{"main.c", undefined}, {"main.elf", "old elf"}},
+       {},
+       {},
+       {gcc, "-o", "main.elf", "main.c"},
+       "undefined reference to `missing'",
+       ""},
+      {"no elf, plain ROM",
+       {{"main.gba", "old rom"}},
+       {},
+       {},
+       toimage,
+       "'main.elf': No such file",
+       ""},
+      {"no elf, read-only ROM",
+       {{"main.gba", "old rom"}},
+       {"main.gba"},
+       {},
+       toimage,
+       "'main.elf': No such file",
+       ""},
+      {"no elf, ROM a link",
+       {{"main.gba@", "rom.gba"}, {"rom.gba", "old rom"}},
+       {},
+       {},
+       toimage,
+       "'main.elf': No such file",
+       ""},
+      {"read-only ROM",
+       {{"main.gba", "old rom"}},
+       {"main.gba"},
+       {gcc, "-o", "main.elf", "main.c"},
+       toimage,
+       "objcopy: main.gba: Permission denied",
+       ""},
+      {"ROM a link, made",
+       {{"main.gba@", "rom.gba"}, {"rom.gba", "old rom"}},
+       {},
+       {gcc, "-o", "main.elf", "main.c"},
+       toimage,
+       "",
+       "main.gba"},
   };
   for (const auto& c : cases) {
     fs::path dir = scratchfolder();
@@ -215,8 +270,8 @@ TEST(Driver, AFailedStageLeavesItsOutputAsItWas) {
       }
     }
     for (const std::string& name : c.readonly) {
-      fs::permissions(dir / name, fs::perms::owner_read | fs::perms::group_read |
-                                      fs::perms::others_read);
+      fs::permissions(dir / name,
+                      fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     }
     int status = -1;
     if (!c.setup.empty()) {
@@ -246,9 +301,13 @@ TEST(Driver, GccRunsTheCrossGccWithTheSupportFiles) {
   const std::string echo = (dir / "echo-gcc").string();
   writefile(echo, "#!/bin/sh\nfor arg; do printf '%s\\n' \"$arg\"; done\n", true);
   const std::string support = fs::canonical(devkit).string() + "/lib/gba";
-  const std::string head = "-mcpu=arm7tdmi\n-mthumb-interwork\n-fdiagnostics-color=never\n"
-                           "-fplugin=" + support + "/gbaplugin.so\n-fcommon\n-g\n"
-                           "--specs=" + support + "/gba.specs\n--gba-support=" + support + "\n";
+  const std::string head =
+      "-mcpu=arm7tdmi\n-mthumb-interwork\n-fdiagnostics-color=never\n"
+      "-fplugin=" +
+      support +
+      "/gbaplugin.so\n-fcommon\n-g\n"
+      "--specs=" +
+      support + "/gba.specs\n--gba-support=" + support + "\n";
   const std::string tail = "-B\n" + support + "/bin/\n";
   std::string nodebug = head;
   nodebug.erase(nodebug.find("-g\n"), 3);
@@ -269,28 +328,74 @@ TEST(Driver, GccRunsTheCrossGccWithTheSupportFiles) {
     int status;
     std::string out, err;
   } cases[] = {
-      {"as given", gcc, echo, {"-O2", "-c", "x.c", "-o", "x.o"}, 0,
-       head + "-O2\n-c\nx.c\n-o\nx.o\n" + tail, ""},
+      {"as given",
+       gcc,
+       echo,
+       {"-O2", "-c", "x.c", "-o", "x.o"},
+       0,
+       head + "-O2\n-c\nx.c\n-o\nx.o\n" + tail,
+       ""},
       {"through a link", linked, echo, {"-v"}, 0, head + "-v\n" + tail, ""},
-      {"assembly, without debug information", gcc, echo, {"-S", "x.c"}, 0,
-       nodebug + "-S\nx.c\n" + tail, ""},
-      {"case variant, compile", gcc, echo, {"-c", "src/main.c"}, 0,
-       head + "-c\n-x\nc\nsrc/MAIN.C\n-x\nnone\n-o\nmain.o\n" + tail, ""},
-      {"case variant, own output", gcc, echo, {"-c", "lower.c", "-ofirst.o"}, 0,
-       head + "-c\n-x\nc\nLower.c\n-x\nnone\n-ofirst.o\n" + tail, ""},
-      {"case variant, link", gcc, echo, {"lower.c"}, 0,
-       head + "-x\nc\nLower.c\n-x\nnone\n" + tail, ""},
-      {"exact name, options", gcc, echo, {"-c", "Lower.c", "-DX=main.c", "missing.c"}, 0,
-       head + "-c\nLower.c\n-DX=main.c\nmissing.c\n" + tail, ""},
-      {"two variants", gcc, echo, {"-c", "two/game.c"}, 1, "",
+      {"assembly, without debug information",
+       gcc,
+       echo,
+       {"-S", "x.c"},
+       0,
+       nodebug + "-S\nx.c\n" + tail,
+       ""},
+      {"case variant, compile",
+       gcc,
+       echo,
+       {"-c", "src/main.c"},
+       0,
+       head + "-c\n-x\nc\nsrc/MAIN.C\n-x\nnone\n-o\nmain.o\n" + tail,
+       ""},
+      {"case variant, own output",
+       gcc,
+       echo,
+       {"-c", "lower.c", "-ofirst.o"},
+       0,
+       head + "-c\n-x\nc\nLower.c\n-x\nnone\n-ofirst.o\n" + tail,
+       ""},
+      {"case variant, link",
+       gcc,
+       echo,
+       {"lower.c"},
+       0,
+       head + "-x\nc\nLower.c\n-x\nnone\n" + tail,
+       ""},
+      {"exact name, options",
+       gcc,
+       echo,
+       {"-c", "Lower.c", "-DX=main.c", "missing.c"},
+       0,
+       head + "-c\nLower.c\n-DX=main.c\nmissing.c\n" + tail,
+       ""},
+      {"two variants",
+       gcc,
+       echo,
+       {"-c", "two/game.c"},
+       1,
+       "",
        "gcc: two/game.c: two/GAME.C and two/Game.c are both here, and Windows would take them "
        "for one file: keep one of them\n"},
-      {"three variants", gcc, echo, {"-c", "three/a.C"}, 1, "",
+      {"three variants",
+       gcc,
+       echo,
+       {"-c", "three/a.C"},
+       1,
+       "",
        "gcc: three/a.C: three/A.C, three/A.c and three/a.c are all here, and Windows would "
        "take them for one file: keep one of them\n"},
-      {"no cross gcc", gcc, notthere, {"-c", "x.c"}, 127, "",
-       "gcc: cannot run " + notthere + ": install the Debian packages gcc-arm-none-eabi, "
-       "binutils-arm-none-eabi and picolibc-arm-none-eabi\n"},
+      {"no cross gcc",
+       gcc,
+       notthere,
+       {"-c", "x.c"},
+       127,
+       "",
+       "gcc: cannot run " + notthere +
+           ": install the Debian packages gcc-arm-none-eabi, "
+           "binutils-arm-none-eabi and picolibc-arm-none-eabi\n"},
   };
   for (const auto& c : cases) {
     command run{{c.gcc}, dir, cleanenvironment({"QUORVELGBA_ARM_GCC=" + c.cross})};
@@ -320,10 +425,11 @@ TEST(Driver, TentativeDefinitionsInSharedHeadersLink) {
 // colour is the only one.
 TEST(Driver, NoColourCodesOnATerminal) {
   fs::path dir = fixture("syntaxerror");
-  terminalrun r = runterminal(
-      command{{devkit + "/bin/gcc", "-c", "-O3", "-mthumb-interwork", "main.c"}, dir,
-              cleanenvironment()},
-      "", "");
+  terminalrun r =
+      runterminal(command{{devkit + "/bin/gcc", "-c", "-O3", "-mthumb-interwork", "main.c"},
+                          dir,
+                          cleanenvironment()},
+                  "", "");
   EXPECT_GT(r.status, 0);
   EXPECT_NE(r.screen.find("error:"), std::string::npos) << r.screen;
   EXPECT_EQ(r.screen.find('\x1b'), std::string::npos) << r.screen;
@@ -347,7 +453,7 @@ TEST(Driver, LinksDropOnlyUnusedLibraryCode) {
       "void helper(void) { counter++; }\n"
       "int main(void) { char line[16]; siprintf(line, \"%d\", 42); return line[0]; }\n";
   const std::map<std::string, char> programnames = {
-      {"savetype", 'R'},  {"ownsection", 'R'}, {"table", 'D'},  {"counter", 'B'},
+      {"savetype", 'R'},  {"ownsection", 'R'}, {"table", 'D'},      {"counter", 'B'},
       {"tentative", 'B'}, {"perthread", 'D'},  {"fastunused", 'T'}, {"helper", 'T'},
       {"spare", 'T'},     {"siprintf", 'W'}};
   // (siprintf is weak in libgbasys, so that a program may define its own.)
@@ -368,15 +474,18 @@ TEST(Driver, LinksDropOnlyUnusedLibraryCode) {
     fs::path dir = fixture("syntaxerror");
     writefile(dir / "keep.c", program);
     writefile(dir / "spare.c", "void spare(void) {}\n");
-    std::vector<std::string> link = {devkit + "/bin/gcc",      "-O2", "-ffunction-sections",
-                                     "-fdata-sections", "-o",  "keep.elf",
-                                     "keep.c",          "spare.c"};
+    std::vector<std::string> link = {devkit + "/bin/gcc",
+                                     "-O2",
+                                     "-ffunction-sections",
+                                     "-fdata-sections",
+                                     "-o",
+                                     "keep.elf",
+                                     "keep.c",
+                                     "spare.c"};
     link.insert(link.end(), c.link.begin(), c.link.end());
     int status = -1;
     std::string out = devkitrun(
-        dir,
-        {link, {devkit + "/bin/objcopy", "-O", "binary", "keep.elf", "keep.gba"}},
-        &status);
+        dir, {link, {devkit + "/bin/objcopy", "-O", "binary", "keep.elf", "keep.gba"}}, &status);
     ASSERT_EQ(status, 0) << c.name << "\n" << out;
     std::string image = readfile(dir / "keep.gba");
     for (const char* marker : {"FLASH1M_V103", "EEPROM_V124"}) {
@@ -407,8 +516,7 @@ TEST(Driver, FloatToDoubleWithAndWithoutDoubleArithmetic) {
   const uint32_t inputs[] = {0x00000000, 0x80000000, 0x00000001, 0x807FFFFF, 0x00400000,
                              0x00800000, 0x3F800000, 0xC0490FDB, 0x7F7FFFFF, 0x7F800000,
                              0xFF800000, 0x7FC00000, 0x7F800001, 0xFFA00005};
-  std::string program =
-      "volatile unsigned in[] = {";
+  std::string program = "volatile unsigned in[] = {";
   for (uint32_t bits : inputs) {
     program += std::to_string(bits) + "u, ";
   }
@@ -440,8 +548,8 @@ TEST(Driver, FloatToDoubleWithAndWithoutDoubleArithmetic) {
   for (const auto& c : cases) {
     fs::path dir = fixture("syntaxerror");
     writefile(dir / "convert.c", program);
-    std::vector<std::string> link = {devkit + "/bin/gcc", "-O2", "-mthumb-interwork", "-o",
-                                     "convert.elf", "convert.c"};
+    std::vector<std::string> link = {devkit + "/bin/gcc", "-O2",      "-mthumb-interwork", "-o",
+                                     "convert.elf",       "convert.c"};
     link.insert(link.end(), c.flags.begin(), c.flags.end());
     int status = -1;
     std::string out = devkitrun(
@@ -527,11 +635,13 @@ TEST(Driver, ToolsTakeTheirOutputAsBinutilsDoes) {
   const std::string source = "\t.text\n\t.global _start\n_start:\n\tmov r0, #1\n\t.space 64\n";
   const fs::path work = scratchfolder();
   writefile(work / "t.s", source);
-  writefile(work / "small.ld", "MEMORY { m : ORIGIN = 0, LENGTH = 16 }\n"
-                               "SECTIONS { .text : { *(.text) } > m }\n");
+  writefile(work / "small.ld",
+            "MEMORY { m : ORIGIN = 0, LENGTH = 16 }\n"
+            "SECTIONS { .text : { *(.text) } > m }\n");
   int status = -1;
-  std::string out = devkitrun(work, {{"arm-none-eabi-as", "-o", "t.o", "t.s"},
-                                     {"arm-none-eabi-ld", "-o", "t.elf", "t.o"}}, &status);
+  std::string out = devkitrun(
+      work, {{"arm-none-eabi-as", "-o", "t.o", "t.s"}, {"arm-none-eabi-ld", "-o", "t.elf", "t.o"}},
+      &status);
   ASSERT_EQ(status, 0) << out;
   for (const row& r : rows) {
     std::string name = fs::path(r.ours).filename().string();
@@ -583,13 +693,12 @@ TEST(Driver, AFolderThatCannotBeWrittenIsNamed) {
   const fs::path dir = scratchfolder();
   writefile(dir / "main.c", "int main(void) { return 0; }\n");
   int status = -1;
-  std::string out = devkitrun(dir, {{gcc, "-c", "main.c", "-o", "made.o"},
-                                    {gcc, "-o", "made.elf", "made.o"}}, &status);
+  std::string out = devkitrun(
+      dir, {{gcc, "-c", "main.c", "-o", "made.o"}, {gcc, "-o", "made.elf", "made.o"}}, &status);
   ASSERT_EQ(status, 0) << out;
   const std::string folder = fs::canonical(dir).string();
   fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                           fs::perms::group_exec | fs::perms::others_read |
-                           fs::perms::others_exec);
+                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   const struct {
     std::vector<std::string> args;
     std::string line;
@@ -642,8 +751,9 @@ TEST(Driver, AFileSizeLimitCostsOnlyTheReport) {
   writefile(dir / "main.c", "int main(void) { return 0; }\n");
   int status = -1;
   // Without debug information main.elf is the smaller of the two.
-  std::string out = devkitrun(dir, {{devkit + "/bin/gcc", "-c", "-g0", "main.c"},
-                                    {devkit + "/bin/gcc", "-o", "first.elf", "main.o"}},
+  std::string out = devkitrun(dir,
+                              {{devkit + "/bin/gcc", "-c", "-g0", "main.c"},
+                               {devkit + "/bin/gcc", "-o", "first.elf", "main.o"}},
                               &status);
   ASSERT_EQ(status, 0) << out;
   const auto elfsize = fs::file_size(dir / "first.elf"), mapsize = fs::file_size(dir / "first.map");
@@ -660,8 +770,8 @@ TEST(Driver, AFileSizeLimitCostsOnlyTheReport) {
   EXPECT_EQ(readbytes(dir / "main.elf"), readbytes(dir / "first.elf"));
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-  EXPECT_EQ(names, (std::set<std::string>{"main.c", "main.o", "first.elf", "first.map",
-                                          "main.elf"}));
+  EXPECT_EQ(names,
+            (std::set<std::string>{"main.c", "main.o", "first.elf", "first.map", "main.elf"}));
 }
 
 // Without main.c the compiler's error is all drive C says; the tool's diagnosis follows,
@@ -684,8 +794,9 @@ TEST(Driver, AMissingMainCIsExplainedAfterTheDiagnosis) {
               "collect2: error: ld returned 1 exit status\n" +
               tooltext::noobject + "\n" + tooltext::prompt + "\n" + tooltext::imaging + "\n" +
               "arm-none-eabi-objcopy: 'main.elf': No such file\n" + tooltext::noelf + "\n" +
-              tooltext::prompt + "\n" + "gbafix: main.gba: cannot open: No such file or directory\n" +
-              tooltext::prompt + "\n";
+              tooltext::prompt + "\n" +
+              "gbafix: main.gba: cannot open: No such file or directory\n" + tooltext::prompt +
+              "\n";
   EXPECT_EQ(out, expected);
   EXPECT_EQ(readfile(dir / "game.c"), "int main(void) { return 0; }\n");
 }
@@ -701,8 +812,8 @@ std::string link(const std::string& source, bool multiboot, int* status, fs::pat
   if (dir) {
     *dir = folder;
   }
-  std::vector<std::string> linkstep = {devkit + "/bin/gcc", "-marm", "-mthumb-interwork",
-                                       "-o", "main.elf", "main.o"};
+  std::vector<std::string> linkstep = {devkit + "/bin/gcc", "-marm", "-mthumb-interwork", "-o",
+                                       "main.elf",          "main.o"};
   if (multiboot) {
     linkstep.push_back(multibootobj);
   }
@@ -742,33 +853,49 @@ TEST(LinkLimits, AProgramTooBigForItsMemorySaysWhich) {
     std::vector<std::string> output;  // in this order
   } cases[] = {
       {"multiboot image beyond EWRAM",
-       "const char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true, true,
+       "const char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n",
+       true,
+       true,
        {cartridgenote + "30",
         " bytes of EWRAM, more than the 262144 bytes (256 KiB) there are. It boots from a "
         "cartridge or in an emulator, not over a link cable.\n"}},
       {"multiboot image and variables beyond EWRAM",
        "const char big[200 * 1024] = { 1 };\nchar more[100 * 1024];\n"
        "int main(void) { return big[5] + more[5]; }\n",
-       true, true, {cartridgenote + "30"}},
+       true,
+       true,
+       {cartridgenote + "30"}},
       {"the same data in a cartridge",
-       "const char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", false, true,
+       "const char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n",
+       false,
+       true,
        {}},
       {"cartridge variables beyond EWRAM",
-       "char big[300 * 1024];\nint main(void) { return big[5]; }\n", false, false,
+       "char big[300 * 1024];\nint main(void) { return big[5]; }\n",
+       false,
+       false,
        {ewramfull, "region `ewram' overflowed by "}},
       {"multiboot variables beyond EWRAM",
-       "char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true, false,
+       "char big[300 * 1024] = { 1 };\nint main(void) { return big[5]; }\n",
+       true,
+       false,
        {ewramfull, "region `ewram' overflowed by "}},
       {"IWRAM section beyond IWRAM",
        "__attribute__((section(\".iwram\"))) char big[40000] = { 1 };\n"
        "int main(void) { return big[5]; }\n",
-       true, false, {iwramfull, "region `iwram' overflowed by "}},
+       true,
+       false,
+       {iwramfull, "region `iwram' overflowed by "}},
       {"cartridge beyond 32 MiB",
-       "const char big[33 * 1024 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", false,
-       false, {romfull, "region `image' overflowed by "}},
+       "const char big[33 * 1024 * 1024] = { 1 };\nint main(void) { return big[5]; }\n",
+       false,
+       false,
+       {romfull, "region `image' overflowed by "}},
       {"multiboot beyond 32 MiB",
-       "const char big[33 * 1024 * 1024] = { 1 };\nint main(void) { return big[5]; }\n", true,
-       false, {romfull, "region `image' overflowed by "}},
+       "const char big[33 * 1024 * 1024] = { 1 };\nint main(void) { return big[5]; }\n",
+       true,
+       false,
+       {romfull, "region `image' overflowed by "}},
   };
   for (const auto& c : cases) {
     int status = -1;
@@ -778,7 +905,8 @@ TEST(LinkLimits, AProgramTooBigForItsMemorySaysWhich) {
     EXPECT_TRUE(inorder(out, c.output)) << c.name;
     EXPECT_EQ(out.find(multibootfull), std::string::npos) << c.name;
     EXPECT_EQ(out.find("cartridge image:") != std::string::npos, c.links && c.multiboot)
-        << c.name << "\n" << out;
+        << c.name << "\n"
+        << out;
     EXPECT_EQ(fs::exists(dir / "main.elf"), c.links) << c.name;
   }
 }
@@ -790,46 +918,48 @@ TEST(LinkLimits, AProgramTooBigForItsMemorySaysWhich) {
 TEST(MultibootPadding, ImagesEndOnASixteenByteBoundary) {
   std::vector<std::pair<std::string, std::string>> programs;
   for (int bytes : {4, 8, 12, 16}) {
-    programs.push_back({std::to_string(bytes) + " bytes of read-only data",
-                        "const char tail[" + std::to_string(bytes) +
-                            "] = { 1 };\nint main(void) { volatile int i = 0; return tail[i]; }\n"});
+    programs.push_back(
+        {std::to_string(bytes) + " bytes of read-only data",
+         "const char tail[" + std::to_string(bytes) +
+             "] = { 1 };\nint main(void) { volatile int i = 0; return tail[i]; }\n"});
   }
-  programs.push_back({"thread-local data", "_Thread_local int t[3] = { 5 };\n"
-                                           "int main(void) { volatile int i = 0; return t[i]; }\n"});
-  programs.push_back({"IWRAM code", "__attribute__((section(\".iwram\"))) int f(int x) { return x; }\n"
-                                    "int main(void) { return f(3); }\n"});
+  programs.push_back({"thread-local data",
+                      "_Thread_local int t[3] = { 5 };\n"
+                      "int main(void) { volatile int i = 0; return t[i]; }\n"});
+  programs.push_back({"IWRAM code",
+                      "__attribute__((section(\".iwram\"))) int f(int x) { return x; }\n"
+                      "int main(void) { return f(3); }\n"});
   programs.push_back({"a section of its own",
                       "const char save[] __attribute__((section(\".savetype\"))) = \"SRAM_V113\";\n"
                       "int main(void) { return 0; }\n"});
-  programs.push_back({"the features program",
-                      readfile(fixture("features") / "main.c")});
+  programs.push_back({"the features program", readfile(fixture("features") / "main.c")});
   std::set<uintmax_t> residues;
   for (bool multiboot : {true, false})
-  for (const auto& [program, source] : programs) {
-    std::string name = program + (multiboot ? ", multiboot" : ", cartridge");
-    int status = -1;
-    fs::path dir;
-    std::string out = link(source, multiboot, &status, &dir);
-    ASSERT_EQ(status, 0) << name << "\n" << out;
-    uintmax_t size = fs::file_size(dir / "main.gba");
-    EXPECT_EQ(size % 16, 0u) << name << ": " << size << " bytes";
-    std::string sections =
-        devkitrun({}, {{"arm-none-eabi-size", "-A", (dir / "main.elf").string()}}, &status);
-    std::istringstream lines(sections);
-    std::string section;
-    uintmax_t padding = 16;
-    while (lines >> section) {
-      if (section == ".pad") {
-        lines >> padding;
+    for (const auto& [program, source] : programs) {
+      std::string name = program + (multiboot ? ", multiboot" : ", cartridge");
+      int status = -1;
+      fs::path dir;
+      std::string out = link(source, multiboot, &status, &dir);
+      ASSERT_EQ(status, 0) << name << "\n" << out;
+      uintmax_t size = fs::file_size(dir / "main.gba");
+      EXPECT_EQ(size % 16, 0u) << name << ": " << size << " bytes";
+      std::string sections =
+          devkitrun({}, {{"arm-none-eabi-size", "-A", (dir / "main.elf").string()}}, &status);
+      std::istringstream lines(sections);
+      std::string section;
+      uintmax_t padding = 16;
+      while (lines >> section) {
+        if (section == ".pad") {
+          lines >> padding;
+        }
+        lines.ignore(1 << 20, '\n');
       }
-      lines.ignore(1 << 20, '\n');
+      EXPECT_LT(padding, 16u) << name << "\n" << sections;
+      residues.insert((size - padding) % 16);
+      if (program == "a section of its own") {
+        EXPECT_NE(readfile(dir / "main.gba").find("SRAM_V113"), std::string::npos) << name;
+      }
     }
-    EXPECT_LT(padding, 16u) << name << "\n" << sections;
-    residues.insert((size - padding) % 16);
-    if (program == "a section of its own") {
-      EXPECT_NE(readfile(dir / "main.gba").find("SRAM_V113"), std::string::npos) << name;
-    }
-  }
   // The programs end at different places within a block.
   EXPECT_GE(residues.size(), 3u);
 }
@@ -849,12 +979,13 @@ TEST(Driver, MainElfCarriesMainCsLinesAndNothingElseChanges) {
       std::vector<std::string> compile = {gcc, "-c", "-O3", "-mthumb-interwork", "main.c"};
       if (*debug) compile.push_back(debug);
       int status = -1;
-      const std::string out = devkitrun(
-          dir, {compile,
-                {gcc, "-marm", "-mthumb-interwork", "-o", "main.elf", "main.o", multibootobj},
-                {devkit + "/bin/objcopy", "-O", "binary", "main.elf", "main.gba"},
-                {"arm-none-eabi-objcopy", "--strip-debug", "main.o", "code.o"}},
-          &status);
+      const std::string out =
+          devkitrun(dir,
+                    {compile,
+                     {gcc, "-marm", "-mthumb-interwork", "-o", "main.elf", "main.o", multibootobj},
+                     {devkit + "/bin/objcopy", "-O", "binary", "main.elf", "main.gba"},
+                     {"arm-none-eabi-objcopy", "--strip-debug", "main.o", "code.o"}},
+                    &status);
       ASSERT_EQ(status, 0) << out;
       image[debug] = readbytes(dir / "main.gba");
       code[debug] = readbytes(dir / "code.o");
@@ -873,7 +1004,8 @@ TEST(Driver, MainElfCarriesMainCsLinesAndNothingElseChanges) {
         debugged, {{"arm-none-eabi-addr2line", "-e", "main.elf", address.str()}}, &status);
     EXPECT_NE(where.find("main.c:"), std::string::npos) << where;
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(debugged)) names.insert(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(debugged))
+      names.insert(entry.path().filename());
     for (const std::string& file : names) EXPECT_NE(file[0], '.') << file;
   }
 }

@@ -23,10 +23,10 @@ TEST(FloatToDouble, MatchesTheHardwareBitForBit) {
     for (uint32_t exponent = 0; exponent < 256; exponent++) {
       bool every = exponent == 0 || exponent == 255;
       uint32_t step = every ? 1 : 4093;
-      for (uint32_t fraction = 0; fraction <= 0x7FFFFF;
-           fraction = fraction == 0x7FFFFF ? 0x800000
-                      : fraction + step > 0x7FFFFF ? 0x7FFFFF
-                                                   : fraction + step) {
+      for (uint32_t fraction = 0; fraction <= 0x7FFFFF; fraction = fraction == 0x7FFFFF ? 0x800000
+                                                                   : fraction + step > 0x7FFFFF
+                                                                       ? 0x7FFFFF
+                                                                       : fraction + step) {
         uint32_t bits = sign << 31 | exponent << 23 | fraction;
         float value;
         std::memcpy(&value, &bits, sizeof value);

@@ -23,12 +23,18 @@ std::vector<debugmessage>* currentlog = nullptr;
 
 loglevel levelof(mLogLevel level) {
   switch (level) {
-    case mLOG_FATAL: return loglevel::fatal;
-    case mLOG_ERROR: return loglevel::error;
-    case mLOG_WARN: return loglevel::warn;
-    case mLOG_INFO: return loglevel::info;
-    case mLOG_DEBUG: return loglevel::debug;
-    default: return loglevel::other;
+    case mLOG_FATAL:
+      return loglevel::fatal;
+    case mLOG_ERROR:
+      return loglevel::error;
+    case mLOG_WARN:
+      return loglevel::warn;
+    case mLOG_INFO:
+      return loglevel::info;
+    case mLOG_DEBUG:
+      return loglevel::debug;
+    default:
+      return loglevel::other;
   }
 }
 
@@ -112,9 +118,7 @@ void gbarun::frames(unsigned count) {
   }
 }
 
-void gbarun::keys(uint32_t mask) {
-  core_->setKeys(core_, mask);
-}
+void gbarun::keys(uint32_t mask) { core_->setKeys(core_, mask); }
 
 uint8_t gbarun::read8(uint32_t address) {
   return static_cast<uint8_t>(core_->busRead8(core_, address));
@@ -124,9 +128,7 @@ uint16_t gbarun::read16(uint32_t address) {
   return static_cast<uint16_t>(core_->busRead16(core_, address));
 }
 
-uint32_t gbarun::read32(uint32_t address) {
-  return core_->busRead32(core_, address);
-}
+uint32_t gbarun::read32(uint32_t address) { return core_->busRead32(core_, address); }
 
 void gbarun::fill(uint32_t from, uint32_t to, uint32_t value) {
   for (uint32_t address = from; address < to; address += 4) {
@@ -155,9 +157,7 @@ uint32_t gbacolor(uint16_t bgr555) {
   return (r << 3) | (g << 11) | (b << 19);
 }
 
-bool samecolor(uint32_t a, uint32_t b) {
-  return (a & 0xF8F8F8) == (b & 0xF8F8F8);
-}
+bool samecolor(uint32_t a, uint32_t b) { return (a & 0xF8F8F8) == (b & 0xF8F8F8); }
 
 std::optional<programend> gbarun::ending() const {
   static const std::string ended = "The program ended: ";

@@ -20,7 +20,7 @@ using namespace toolchaintest;
 // How one image of a fixture is made and booted.
 struct buildcase {
   const char* name;
-  bool bytool;  // built by the tool (multiboot layout), else by bin/gcc below
+  bool bytool;                       // built by the tool (multiboot layout), else by bin/gcc below
   std::vector<std::string> compile;  // bin/gcc's compile flags
   std::vector<std::string> link;     // bin/gcc's link flags and extra inputs; a multiboot
                                      // boot links the multiboot start-up object too
@@ -183,9 +183,7 @@ const std::pair<const char*, const char*> expected[] = {
 };
 
 // Names the case in ctest's list instead of dumping its bytes.
-void PrintTo(const buildcase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const buildcase& c, std::ostream* os) { *os << c.name; }
 
 // A case's name as a test name: its letters and digits, in lower case.
 template <typename Case>
@@ -238,15 +236,14 @@ TEST_P(Libc, CallsOfOldCodeGiveTheStandardResults) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, Libc, ::testing::ValuesIn(buildcases),
-                         casename<buildcase>);
+INSTANTIATE_TEST_SUITE_P(Builds, Libc, ::testing::ValuesIn(buildcases), casename<buildcase>);
 
 // Messages in the debug log, "level text" per line, for readable failures.
 std::string describe(const std::vector<debugmessage>& log) {
   std::string s;
   for (const debugmessage& m : log) {
-    static const char* const names[] = {"fatal [", "error [", "warn  [", "info  [", "debug [",
-                                        "other ["};
+    static const char* const names[] = {"fatal [", "error [", "warn  [",
+                                        "info  [", "debug [", "other ["};
     s += names[static_cast<int>(m.level)] + m.text + "]\n";
   }
   return s;
@@ -414,8 +411,7 @@ TEST_P(LibcMemory, CopiesAndFillsWriteExactlyTheirBytes) {
 
   // The program's own table of cases, against its model of the C standard.
   static const char* const memories[] = {"palette RAM", "VRAM", "OAM", "EWRAM"};
-  static const char* const routines[] = {"memcpy from EWRAM", "memcpy within", "memmove",
-                                         "memset"};
+  static const char* const routines[] = {"memcpy from EWRAM", "memcpy within", "memmove", "memset"};
   uint32_t failures = table["failures"].address, first = table["firstfailure"].address;
   for (uint32_t memory = 0; memory < 4; ++memory) {
     for (uint32_t routine = 0; routine < 4; ++routine) {
@@ -426,8 +422,8 @@ TEST_P(LibcMemory, CopiesAndFillsWriteExactlyTheirBytes) {
   if (gba->read32(first) != 0) {
     ADD_FAILURE() << "first failed case: " << memories[(gba->read32(first) - 1) & 3] << ", "
                   << routines[gba->read32(first + 4) & 3] << ", destination offset "
-                  << gba->read32(first + 8) << ", source offset " << gba->read32(first + 12)
-                  << ", " << gba->read32(first + 16) << " bytes";
+                  << gba->read32(first + 8) << ", source offset " << gba->read32(first + 12) << ", "
+                  << gba->read32(first + 16) << " bytes";
   }
   // One bit per name: __aeabi_memset, __aeabi_memclr, __aeabi_memcpy4, __aeabi_memmove,
   // bzero and explicit_bzero, mempcpy's result, mempcpy, memccpy's result, memccpy, bcopy,
@@ -443,9 +439,9 @@ TEST_P(LibcMemory, CopiesAndFillsWriteExactlyTheirBytes) {
   EXPECT_EQ(readbytes(*gba, 0x06000000, 240 * 160 * 2),
             times(3, 0, times(10, 0xAB)) + times(240 * 160 * 2 - 13, 0))
       << "VRAM: a mode-3 screen cleared, then 10 bytes set from an odd address";
-  EXPECT_EQ(readbytes(*gba, 0x07000000, 1024),
-            times(8, 0, std::vector<unsigned>(colours.begin(), colours.begin() + 6)) +
-                times(1010, 0))
+  EXPECT_EQ(
+      readbytes(*gba, 0x07000000, 1024),
+      times(8, 0, std::vector<unsigned>(colours.begin(), colours.begin() + 6)) + times(1010, 0))
       << "OAM: cleared whole, one sprite's attributes copied in, its second half zeroed by "
          "a loop";
   EXPECT_EQ(readbytes(*gba, 0x06013000, 16), times(1, 0x99, times(9, 0)) + times(6, 0x99))
@@ -457,15 +453,14 @@ TEST_P(LibcMemory, CopiesAndFillsWriteExactlyTheirBytes) {
   EXPECT_EQ(readbytes(*gba, 0x06014000, 1008),
             std::vector<unsigned>(big.begin(), big.begin() + 8) + big)
       << "VRAM: 1000 bytes copied, then moved up by 8 over themselves";
-  const std::vector<unsigned> scores = {'A', 'B', 'C', 0x10, 0x27, 0, 'D', 'E', 'F', 0x0F,
-                                        0xA0, 0, 'G', 'H', 'I', 0x03, 0xE8, 0, 'J', 'K',
-                                        'L', 0x00, 0x64, 0x01};
+  const std::vector<unsigned> scores = {'A',  'B',  'C',  0x10, 0x27, 0,    'D',  'E',
+                                        'F',  0x0F, 0xA0, 0,    'G',  'H',  'I',  0x03,
+                                        0xE8, 0,    'J',  'K',  'L',  0x00, 0x64, 0x01};
   EXPECT_EQ(readbytes(*gba, 0x0E000000, 24), scores) << "save RAM: the table";
   EXPECT_EQ(readbytes(*gba, 0x0E000082, 24), scores) << "save RAM: the table moved";
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, LibcMemory, ::testing::ValuesIn(buildcases),
-                         casename<buildcase>);
+INSTANTIATE_TEST_SUITE_P(Builds, LibcMemory, ::testing::ValuesIn(buildcases), casename<buildcase>);
 
 // At the tool's flags the compiler itself makes zeroing loops, like those of the
 // videomemory fixture, into calls of memset, so that those reach the library too.
@@ -494,46 +489,52 @@ struct endingcase {
 
 const std::string ended = "The program ended: ";
 const std::vector<endingcase> endingcases = {
-    {"return 0", "RETURN0",
+    {"return 0",
+     "RETURN0",
      {{loglevel::warn, "unfinishedatexit handler"},
       {loglevel::warn, "destructor"},
       {loglevel::warn, ended + "exit status 0."}},
      0},
-    {"return 3", "RETURN3",
+    {"return 3",
+     "RETURN3",
      {{loglevel::warn, "unfinishedatexit handler"},
       {loglevel::warn, "destructor"},
       {loglevel::error, ended + "exit status 3."}},
      3},
-    {"exit", "EXIT",
+    {"exit",
+     "EXIT",
      {{loglevel::warn, "unfinishedatexit handler"},
       {loglevel::warn, "destructor"},
       {loglevel::error, ended + "exit status 5."}},
      5},
-    {"exit negative", "EXITNEGATIVE",
+    {"exit negative",
+     "EXITNEGATIVE",
      {{loglevel::warn, "unfinishedatexit handler"},
       {loglevel::warn, "destructor"},
       {loglevel::error, ended + "exit status -2147483648."}},
      0},
     // abort() runs no atexit handler; what stdout gathered still goes out first.
-    {"abort", "ABORT",
+    {"abort",
+     "ABORT",
      {{loglevel::warn, "unfinished"}, {loglevel::error, ended + "abort() was called."}},
      134},
-    {"abort with a handler", "ABORTHANDLED",
+    {"abort with a handler",
+     "ABORTHANDLED",
      {{loglevel::warn, "unfinishedSIGABRT handler 6"},
       {loglevel::error, ended + "abort() was called."}},
      134},
-    {"assert", "ASSERT",
+    {"assert",
+     "ASSERT",
      {{loglevel::warn, "unfinished"},
       {loglevel::error, ended + "main.c:54: main: assertion failed: two == 3"}},
      134},
-    {"signal", "SIGNAL",
+    {"signal",
+     "SIGNAL",
      {{loglevel::warn, "unfinished"}, {loglevel::error, ended + "signal 11."}},
      139},
 };
 
-void PrintTo(const endingcase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const endingcase& c, std::ostream* os) { *os << c.name; }
 
 class LibcEnd : public ::testing::TestWithParam<endingcase> {};
 
@@ -565,7 +566,6 @@ TEST_P(LibcEnd, LeavesOneLineAndHalts) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, LibcEnd, ::testing::ValuesIn(endingcases),
-                         casename<endingcase>);
+INSTANTIATE_TEST_SUITE_P(Endings, LibcEnd, ::testing::ValuesIn(endingcases), casename<endingcase>);
 
 }  // namespace

@@ -90,9 +90,7 @@ std::string joined(const std::vector<std::string>& rows) {
 }
 
 // Names the case in ctest's list instead of dumping its bytes.
-void PrintTo(const callercase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const callercase& c, std::ostream* os) { *os << c.name; }
 
 class Libgba : public ::testing::TestWithParam<callercase> {};
 
@@ -110,13 +108,13 @@ TEST_P(Libgba, ConsoleDrawsStdoutWithItsEscapes) {
   gba->frames(10);
   ASSERT_EQ(gba->read32(step), 1u) << "VBlankIntrWait did not return, or the program stopped";
   EXPECT_EQ(joined(cells(*gba)), joined(screen({{3, 11, 1},
-                                                  {5, 10, 1},
-                                                  {6, 8, 1},
-                                                  {6, 12, 1},
-                                                  {6, 17, 1},
-                                                  {10, 0, 2},
-                                                  {12, 3, 4},
-                                                  {19, 0, 5}})));
+                                                {5, 10, 1},
+                                                {6, 8, 1},
+                                                {6, 12, 1},
+                                                {6, 17, 1},
+                                                {10, 0, 2},
+                                                {12, 3, 4},
+                                                {19, 0, 5}})));
   // White text; each digit of 12345 its own glyph.
   std::set<uint64_t> digits;
   for (unsigned column = 0; column < 5; ++column) digits.insert(cellpixels(*gba, 19, column));
@@ -133,15 +131,15 @@ TEST_P(Libgba, ConsoleDrawsStdoutWithItsEscapes) {
   gba->frames(30);
   ASSERT_EQ(gba->read32(step), 2u);
   EXPECT_EQ(joined(cells(*gba)), joined(screen({{1, 11, 1},
-                                                  {3, 10, 1},
-                                                  {4, 8, 1},
-                                                  {4, 12, 1},
-                                                  {4, 17, 1},
-                                                  {8, 0, 2},
-                                                  {10, 3, 4},
-                                                  {17, 0, 5},
-                                                  {18, 0, 30},
-                                                  {19, 0, 4}})));
+                                                {3, 10, 1},
+                                                {4, 8, 1},
+                                                {4, 12, 1},
+                                                {4, 17, 1},
+                                                {8, 0, 2},
+                                                {10, 3, 4},
+                                                {17, 0, 5},
+                                                {18, 0, 30},
+                                                {19, 0, 4}})));
   EXPECT_EQ(cellpixels(*gba, 3, 10), x) << "the X scrolled up two rows";
   // The digits wrapped onto the last row are the first four of the row above.
   for (unsigned column = 0; column < 4; ++column) {
@@ -282,8 +280,8 @@ TEST_P(Libgba, KeysFollowTheScans) {
   ASSERT_LT(first, 30u);
   // A held from `first` for 60 frames, Up from `first + 40` for 40.
   for (unsigned f = first - 5; f < first + 100; ++f) {
-    uint16_t held = (f >= first && f < first + 60 ? a : 0) |
-                    (f >= first + 40 && f < first + 80 ? up : 0);
+    uint16_t held =
+        (f >= first && f < first + 60 ? a : 0) | (f >= first + 40 && f < first + 80 ? up : 0);
     EXPECT_EQ(at("held", f), held) << f - first;
     uint16_t down = (f == first ? a : 0) | (f == first + 40 ? up : 0);
     EXPECT_EQ(at("down", f), down) << f - first;
@@ -417,10 +415,14 @@ INSTANTIATE_TEST_SUITE_P(Callers, Libgba, ::testing::ValuesIn(callers),
 
 // The header of each libgba module drive C has.
 const std::map<std::string, std::string> libgbaheaders = {
-    {"base", "gba_base.h"},       {"console", "gba_console.h"},
-    {"fade", "fade.h"},           {"input", "gba_input.h"},
-    {"interrupt", "gba_interrupt.h"}, {"sprites", "gba_sprites.h"},
-    {"systemcalls", "gba_systemcalls.h"}, {"types", "gba_types.h"},
+    {"base", "gba_base.h"},
+    {"console", "gba_console.h"},
+    {"fade", "fade.h"},
+    {"input", "gba_input.h"},
+    {"interrupt", "gba_interrupt.h"},
+    {"sprites", "gba_sprites.h"},
+    {"systemcalls", "gba_systemcalls.h"},
+    {"types", "gba_types.h"},
     {"video", "gba_video.h"},
 };
 // The modules drive C lacks, by their headers: a program that includes one gets the hint.
@@ -477,7 +479,8 @@ const std::map<std::string, std::string> uses = {
 // header, compiles and links warning-free; one of a module drive C lacks gets the hint.
 TEST(LibgbaIdentifiers, EachCompilesAndLinksFromItsHeader) {
   std::vector<apirow> rows = apirows(QUORVELGBA_GBALIBS_API, "libgba");
-  for (const apirow& row : apirows(QUORVELGBA_GBALIBS_API, "libc")) rows.push_back({row.identifier, "stdio"});
+  for (const apirow& row : apirows(QUORVELGBA_GBALIBS_API, "libc"))
+    rows.push_back({row.identifier, "stdio"});
   ASSERT_GT(rows.size(), 80u);
   const std::string prefix = "#include <stdio.h>\n";
   for (const apirow& row : rows) {
@@ -506,8 +509,8 @@ TEST(LibgbaIdentifiers, EachCompilesAndLinksFromItsHeader) {
                                   use + "\n\treturn 0;\n}\n");
     int status = -1;
     std::string out = devkitrun(
-        dir, {{devkit + "/bin/gcc", "-O2", "-Wall", "-Wextra", "-Werror", "-o", "main.elf",
-               "main.c"}},
+        dir,
+        {{devkit + "/bin/gcc", "-O2", "-Wall", "-Wextra", "-Werror", "-o", "main.elf", "main.c"}},
         &status);
     EXPECT_EQ(status, 0) << row.identifier << " from " << header << "\n" << out;
   }

@@ -22,9 +22,7 @@ namespace {
 // makes copies of follow the same rules, and plain memory is left alone.
 class PluginCopies : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(PluginCopies, AssemblyShowsIt) {
-  checkcompile(GetParam());
-}
+TEST_P(PluginCopies, AssemblyShowsIt) { checkcompile(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PluginCopies, ::testing::ValuesIn(compilefixtures("copies")),
                          [](const ::testing::TestParamInfo<std::string>& info) {
@@ -59,8 +57,9 @@ TEST(PluginCopies, CopiesReadBackInMgba) {
         "strcpy ok\nVRAM odd copy ok\npalette odd fill ok\nOAM odd copy ok\nOAM clear ok\n"
         "VRAM halfword ok\ndone\n";
     // The table as the program saved it: its name, then its two scores in little-endian.
-    const unsigned char saved[] = {'Q', 'U', 'O', 'R', 'V', 'E', 'L', 0, 0, 0, 0, 0,
-                                   0, 0, 0, 0, 0x15, 0xCD, 0x5B, 0x07, 0xD6, 0xFF, 0xFF, 0xFF};
+    const unsigned char saved[] = {'Q',  'U',  'O',  'R',  'V',  'E',  'L',  0,
+                                   0,    0,    0,    0,    0,    0,    0,    0,
+                                   0x15, 0xCD, 0x5B, 0x07, 0xD6, 0xFF, 0xFF, 0xFF};
     bool same = true;
     for (unsigned i = 0; i < sizeof saved; ++i) {
       same &= (gba->read16(0x0E000000 + i) & 0xFF) == saved[i];

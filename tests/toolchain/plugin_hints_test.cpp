@@ -29,12 +29,12 @@ const hintcase hintcases[] = {
      {{"game/main.c", "#include <gfx.h>\nint main(void) { return 0; }\n"}, {"gfx.h", "\n"}},
      ""},
     {"beside main.c, angled",
-     {{"game/main.c", "#include <gfx.h>\nint main(void) { return 0; }\n"},
-      {"game/gfx.h", "\n"}},
+     {{"game/main.c", "#include <gfx.h>\nint main(void) { return 0; }\n"}, {"game/gfx.h", "\n"}},
      "gfx.h is beside main.c: write #include \"gfx.h\""},
     {"own subfolder before the parent",
      {{"game/main.c", "#include \"sprites.h\"\nint main(void) { return 0; }\n"},
-      {"game/data/sprites.h", "\n"}, {"sprites.h", "\n"}},
+      {"game/data/sprites.h", "\n"},
+      {"sprites.h", "\n"}},
      "sprites.h is in data: copy it beside main.c"},
     {"own subfolder, angled and in another case",
      {{"game/main.c", "#include <Sprites.h>\nint main(void) { return 0; }\n"},
@@ -42,7 +42,8 @@ const hintcase hintcases[] = {
      "Sprites.h is in gfx: copy it beside main.c and write #include \"Sprites.h\""},
     {"a sibling project's header is never named",
      {{"game/main.c", "#include \"tank.h\"\nint main(void) { return 0; }\n"},
-      {"akberg-tankgba/tank.h", "\n"}, {"common/include/tank.h", "\n"}},
+      {"akberg-tankgba/tank.h", "\n"},
+      {"common/include/tank.h", "\n"}},
      ""},
     {"a sibling project's copy of a library's header",
      {{"game/main.c", "#include \"gba_sio.h\"\nint main(void) { return 0; }\n"},
@@ -61,14 +62,14 @@ const hintcase hintcases[] = {
      "Gba_Sio.h belongs to libgba, of which this toolchain has only part: gba.h and the "
      "headers it includes"},
     {"a header nobody has",
-     {{"game/main.c", "#include \"nothere.h\"\nint main(void) { return 0; }\n"}}, ""},
+     {{"game/main.c", "#include \"nothere.h\"\nint main(void) { return 0; }\n"}},
+     ""},
     {"a subfolder's name with control bytes",
      {{"game/main.c", "#include \"keys.h\"\nint main(void) { return 0; }\n"},
       {"game/in\x1b[2Jc\n/keys.h", "\n"}},
      "keys.h is in in\\x1b[2Jc\\x0a: copy it beside main.c"},
     {"angled, a name no #include line can hold",
-     {{"game/main.c", "#include <a\"b.h>\nint main(void) { return 0; }\n"},
-      {"game/a\"b.h", "\n"}},
+     {{"game/main.c", "#include <a\"b.h>\nint main(void) { return 0; }\n"}, {"game/a\"b.h", "\n"}},
      ""},
 };
 
@@ -101,7 +102,8 @@ TEST(PluginIncludeHints, TheMainInputGetsNoHeaderHint) {
   fs::path dir = scratchfolder();
   lay(dir, {{"game/notes.txt", "\n"}, {"big/main.c", "int main(void) { return 0; }\n"}});
   int status = 0;
-  std::string out = devkitrun(dir / "game", {{devkit + "/bin/gcc", "-O2", "-c", "main.c"}}, &status);
+  std::string out =
+      devkitrun(dir / "game", {{devkit + "/bin/gcc", "-O2", "-c", "main.c"}}, &status);
   EXPECT_NE(status, 0);
   EXPECT_EQ(lineafter(out), "") << out;
 }
@@ -129,8 +131,8 @@ TEST(PluginIncludeHints, TurnedOffNoHintIsAdded) {
             {"game/data/sprites.h", "\n"}});
   int status = 0;
   std::string out = devkitrun(
-      dir / "game",
-      {{devkit + "/bin/gcc", "-c", "-fplugin-arg-gbaplugin-disable=hints", "main.c"}}, &status);
+      dir / "game", {{devkit + "/bin/gcc", "-c", "-fplugin-arg-gbaplugin-disable=hints", "main.c"}},
+      &status);
   EXPECT_NE(status, 0);
   EXPECT_EQ(lineafter(out), "") << out;
 }
@@ -138,11 +140,12 @@ TEST(PluginIncludeHints, TurnedOffNoHintIsAdded) {
 // The tool's transcript shows the hint after the compile's error.
 TEST(PluginIncludeHints, TheToolShowsTheHintOfAFailedCompile) {
   fs::path dir = scratchfolder();
-  lay(dir, {{"game/main.c", "#include \"mylib.h\"\n#include <gba_sio.h>\nint main(void) { return 0; }\n"},
+  lay(dir, {{"game/main.c",
+             "#include \"mylib.h\"\n#include <gba_sio.h>\nint main(void) { return 0; }\n"},
             {"game/lib/mylib.h", "#define MYLIB 1\n"}});
   std::string out = runtool(dir / "game");
-  EXPECT_TRUE(inorder(out, {"mylib.h: No such file or directory",
-                            "mylib.h is in lib: copy it beside main.c"}))
+  EXPECT_TRUE(inorder(
+      out, {"mylib.h: No such file or directory", "mylib.h is in lib: copy it beside main.c"}))
       << out;
   // Copied beside main.c as told, the next missing header gets its own hint.
   fs::copy_file(dir / "game/lib/mylib.h", dir / "game/mylib.h");
@@ -158,9 +161,10 @@ TEST(PluginIncludeHints, TheToolShowsTheHintOfAFailedCompile) {
 // compile, nor after an error that is not about a header.
 TEST(PluginIncludeHints, AHeaderLookedForWithHasIncludeLeavesNoHint) {
   fs::path dir = scratchfolder();
-  lay(dir, {{"game/good.c", "#if __has_include(\"mylib.h\")\n#endif\nint main(void) { return 0; }\n"},
-            {"game/bad.c", "#if __has_include(\"mylib.h\")\n#endif\nint main(void) { return x; }\n"},
-            {"include/mylib.h", "\n"}});
+  lay(dir,
+      {{"game/good.c", "#if __has_include(\"mylib.h\")\n#endif\nint main(void) { return 0; }\n"},
+       {"game/bad.c", "#if __has_include(\"mylib.h\")\n#endif\nint main(void) { return x; }\n"},
+       {"include/mylib.h", "\n"}});
   for (const char* source : {"good.c", "bad.c"}) {
     int status = 0;
     std::string out =

@@ -41,8 +41,9 @@ TEST(PluginIncludes, FindFilesAsWindowsDoes) {
         {"SPRITES.H", "#define A 2\n"}},
        "",
        false,
-       {"main.c:1:", "error: two files match \"Sprites.h\" when case is ignored: SPRITES.H and "
-                     "sprites.h"}},
+       {"main.c:1:",
+        "error: two files match \"Sprites.h\" when case is ignored: SPRITES.H and "
+        "sprites.h"}},
       {"messages name the real file",
        {{"main.c", "#include \"GFX\\Bad.H\"\n"}, {"gfx/bad.h", "int broken = ;\n"}},
        "",
@@ -63,8 +64,9 @@ TEST(PluginIncludes, FindFilesAsWindowsDoes) {
        true,
        {}},
       {"drive C's library headers in another case, angled and quoted",
-       {{"main.c", "#include <GBA.H>\n#include \"Gba_Video.h\"\n"
-                   "int main(void) { SetMode(MODE_3 | BG2_ON); return 0; }\n"}},
+       {{"main.c",
+         "#include <GBA.H>\n#include \"Gba_Video.h\"\n"
+         "int main(void) { SetMode(MODE_3 | BG2_ON); return 0; }\n"}},
        "",
        true,
        {}},

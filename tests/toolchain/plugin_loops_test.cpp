@@ -11,9 +11,7 @@ using namespace pluginfixture;
 
 class PluginLoops : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(PluginLoops, AssemblyShowsIt) {
-  checkcompile(GetParam());
-}
+TEST_P(PluginLoops, AssemblyShowsIt) { checkcompile(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PluginLoops, ::testing::ValuesIn(compilefixtures("loops")),
                          [](const ::testing::TestParamInfo<std::string>& info) {
@@ -23,11 +21,10 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, PluginLoops, ::testing::ValuesIn(compilefixtu
 class PluginLoopsBoot : public ::testing::TestWithParam<const char*> {};
 
 // The habit works in both boot modes with the plugin, and fails as boot.txt says without it.
-TEST_P(PluginLoopsBoot, WorksAsItsAuthorSawIt) {
-  checkboot(GetParam());
-}
+TEST_P(PluginLoopsBoot, WorksAsItsAuthorSawIt) { checkboot(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, PluginLoopsBoot, ::testing::Values("waits", "delayloop", "isrflag", "nestedsleep",
+INSTANTIATE_TEST_SUITE_P(Fixtures, PluginLoopsBoot,
+                         ::testing::Values("waits", "delayloop", "isrflag", "nestedsleep",
                                            "delaycalls", "isrcounter", "busywait", "gotowait",
                                            "isrhelpers"),
                          [](const ::testing::TestParamInfo<const char*>& info) {

@@ -20,9 +20,7 @@ using namespace toolchaintest;
 namespace {
 
 // bin/gcc of this build's drive C (a function: `devkit` is set up in another file).
-std::string gcc() {
-  return devkit + "/bin/gcc";
-}
+std::string gcc() { return devkit + "/bin/gcc"; }
 
 // Each kind of call reaches the formatter its format needs: the integer one for integer
 // conversions, the full one for floating point, long long in printf, positional printf
@@ -31,9 +29,7 @@ std::string gcc() {
 // library's and its calls stay as written.
 class PluginFormats : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(PluginFormats, AssemblyShowsIt) {
-  checkcompile(GetParam());
-}
+TEST_P(PluginFormats, AssemblyShowsIt) { checkcompile(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PluginFormats, ::testing::ValuesIn(compilefixtures("printf")),
                          [](const ::testing::TestParamInfo<std::string>& info) {
@@ -49,8 +45,9 @@ TEST(PluginFormats, ProgramsMayDefineTheOldIntegerOnlyNames) {
             "int iprintf(const char *format, ...) { return n = *format; }\n"
             "int main(void) { printf(\"%d\\n\", n); return iprintf(\"x\"); }\n");
   int status = 0;
-  std::string out = devkitrun(dir, {{gcc(), "-O2", "-c", "main.c", "-o", "main.o"},
-                                    {gcc(), "-o", "main.elf", "main.o", multibootobj}},
+  std::string out = devkitrun(dir,
+                              {{gcc(), "-O2", "-c", "main.c", "-o", "main.o"},
+                               {gcc(), "-o", "main.elf", "main.o", multibootobj}},
                               &status);
   EXPECT_EQ(status, 0) << out;
 }
@@ -72,8 +69,9 @@ TEST(PluginFormats, IntegerOnlyProgramsLinkNoFloatingPointFormatter) {
             "  return a;\n"
             "}\n");
   int status = 0;
-  std::string out = devkitrun(dir, {{gcc(), "-O3", "-c", "main.c", "-o", "main.o"},
-                                    {gcc(), "-o", "main.elf", "main.o", multibootobj}},
+  std::string out = devkitrun(dir,
+                              {{gcc(), "-O3", "-c", "main.c", "-o", "main.o"},
+                               {gcc(), "-o", "main.elf", "main.o", multibootobj}},
                               &status);
   ASSERT_EQ(status, 0) << out;
   std::map<std::string, symbol> linked = symbols(dir / "main.elf");
@@ -115,13 +113,12 @@ TEST(PluginFormats, EveryFormatPrintsAsWithTheFullFormatter) {
   EXPECT_EQ(with, without);
   // The program ran to its end, and its lines are the C library's.
   EXPECT_NE(with.find(" done\n"), std::string::npos) << with;
-  for (const char* line :
-       {" ints -42 3 beef BEEF 10 4294967295 A str 4000000000 -5|\n",
-        " longlong -1234567890123 123456789abc 18446742839141661493|\n",
-        " star     42|3    |abc     |0007|\n", " pointer 0x2000010 0|\n",
-        " truncated 1234567|11\n", " pair cut <10|7\n", " floats 0.500000 3|\n",
-        " 1.50e+00 0.5 3|14\n", " scan 2 12 abc|\n", " scan positional 2 6 5|\n",
-        " scan long long 1 123456789012 14|\n", " scan float 1 25|\n"}) {
+  for (const char* line : {" ints -42 3 beef BEEF 10 4294967295 A str 4000000000 -5|\n",
+                           " longlong -1234567890123 123456789abc 18446742839141661493|\n",
+                           " star     42|3    |abc     |0007|\n", " pointer 0x2000010 0|\n",
+                           " truncated 1234567|11\n", " pair cut <10|7\n", " floats 0.500000 3|\n",
+                           " 1.50e+00 0.5 3|14\n", " scan 2 12 abc|\n", " scan positional 2 6 5|\n",
+                           " scan long long 1 123456789012 14|\n", " scan float 1 25|\n"}) {
     EXPECT_NE(with.find(line), std::string::npos) << line << "\n" << with;
   }
 }

@@ -11,9 +11,7 @@ using namespace pluginfixture;
 
 class PluginSections : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(PluginSections, AssemblyShowsIt) {
-  checkcompile(GetParam());
-}
+TEST_P(PluginSections, AssemblyShowsIt) { checkcompile(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PluginSections, ::testing::ValuesIn(compilefixtures("sections")),
                          [](const ::testing::TestParamInfo<std::string>& info) {
@@ -23,9 +21,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, PluginSections, ::testing::ValuesIn(compilefi
 class PluginSectionsBoot : public ::testing::TestWithParam<const char*> {};
 
 // The habit works in both boot modes with the plugin, and fails as boot.txt says without it.
-TEST_P(PluginSectionsBoot, WorksAsItsAuthorSawIt) {
-  checkboot(GetParam());
-}
+TEST_P(PluginSectionsBoot, WorksAsItsAuthorSawIt) { checkboot(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PluginSectionsBoot, ::testing::Values("iwramsections"),
                          [](const ::testing::TestParamInfo<const char*>& info) {

@@ -78,13 +78,13 @@ TEST(PluginOptions, DisableAPartOrHearOfEveryChange) {
       "#include \"GFX\\Logo.h\"\n"                                    // 1
       "__attribute__((section(\".iwram\"))) int table[2] = { 1 };\n"  // 2
       "__attribute__((section(\".iwram\"))) int code(void) { return table[1]; }\n"
-      "int f(unsigned short *p) {\n"                                  // 4
-      "  *(unsigned short *)0x6000000 = 1;\n"                         // 5
-      "  *(unsigned short *)0x6000000 = 2;\n"                         // 6
-      "  while (!(*(unsigned short *)0x4000130 & 1));\n"             // 7
-      "  *(unsigned short *)0x4000000 = LOGO;\n"                     // 8
-      "  for (int i = 0; i < 1000; i++);\n"                          // 9
-      "  p = (unsigned short *)0x7000000 + 4; *p = 3;\n"             // 10
+      "int f(unsigned short *p) {\n"                      // 4
+      "  *(unsigned short *)0x6000000 = 1;\n"             // 5
+      "  *(unsigned short *)0x6000000 = 2;\n"             // 6
+      "  while (!(*(unsigned short *)0x4000130 & 1));\n"  // 7
+      "  *(unsigned short *)0x4000000 = LOGO;\n"          // 8
+      "  for (int i = 0; i < 1000; i++);\n"               // 9
+      "  p = (unsigned short *)0x7000000 + 4; *p = 3;\n"  // 10
       "  return code();\n"
       "}\n";
   // The wait loop's load is volatile by the loops part already, when that part is on.
@@ -100,7 +100,8 @@ TEST(PluginOptions, DisableAPartOrHearOfEveryChange) {
   const std::string sectionnote =
       "main.c:2:40: note: 'table' placed in section '.iwram_data', as '.iwram' holds code";
   const std::string includenote = "main.c:1: note: 'GFX\\Logo.h' found as 'gfx/logo.h'";
-  const std::string parts = "its parts are volatile, loops, sections, includes, printf, hints and copies";
+  const std::string parts =
+      "its parts are volatile, loops, sections, includes, printf, hints and copies";
   struct {
     const char* options;
     bool compiles;
@@ -109,33 +110,56 @@ TEST(PluginOptions, DisableAPartOrHearOfEveryChange) {
     bool samecode;  // the assembly is that of the default compile
   } cases[] = {
       {"", true, {}, {}, true},
-      {"-fplugin-arg-gbaplugin-verbose", true,
+      {"-fplugin-arg-gbaplugin-verbose",
+       true,
        {includenote, sectionnote, loopnotes[0], loopnotes[1], volatilenotes[0], volatilenotes[1],
         volatilenotes[3], volatilenotes[4]},
-       {volatilenotes[2]}, true},
-      {"-fplugin-arg-gbaplugin-verbose -fplugin-arg-gbaplugin-disable=volatile", true,
-       {loopnotes[0], loopnotes[1]}, {"treated as volatile"}, false},
-      {"-fplugin-arg-gbaplugin-disable=loops -fplugin-arg-gbaplugin-verbose", true,
-       {volatilenotes[0], volatilenotes[2], volatilenotes[4]}, {"loop kept"}, false},
-      {"-fplugin-arg-gbaplugin-verbose -fplugin-arg-gbaplugin-disable=printf", true,
-       {includenote, sectionnote, loopnotes[1], volatilenotes[4]}, {}, true},
-      {"-fplugin-arg-gbaplugin-disable=sections", false,
-       {"causes a section type conflict"}, {"placed in section"}, false},
-      {"-fplugin-arg-gbaplugin-disable=includes", false,
-       {"GFX\\Logo.h: No such file or directory"}, {"found as"}, false},
-      {"-fplugin-arg-gbaplugin-disable=loop", false,
+       {volatilenotes[2]},
+       true},
+      {"-fplugin-arg-gbaplugin-verbose -fplugin-arg-gbaplugin-disable=volatile",
+       true,
+       {loopnotes[0], loopnotes[1]},
+       {"treated as volatile"},
+       false},
+      {"-fplugin-arg-gbaplugin-disable=loops -fplugin-arg-gbaplugin-verbose",
+       true,
+       {volatilenotes[0], volatilenotes[2], volatilenotes[4]},
+       {"loop kept"},
+       false},
+      {"-fplugin-arg-gbaplugin-verbose -fplugin-arg-gbaplugin-disable=printf",
+       true,
+       {includenote, sectionnote, loopnotes[1], volatilenotes[4]},
+       {},
+       true},
+      {"-fplugin-arg-gbaplugin-disable=sections",
+       false,
+       {"causes a section type conflict"},
+       {"placed in section"},
+       false},
+      {"-fplugin-arg-gbaplugin-disable=includes",
+       false,
+       {"GFX\\Logo.h: No such file or directory"},
+       {"found as"},
+       false},
+      {"-fplugin-arg-gbaplugin-disable=loop",
+       false,
        {"error: '-fplugin-arg-gbaplugin-disable=loop' names no part of the plugin; " + parts},
-       {}, false},
-      {"-fplugin-arg-gbaplugin-verbose=yes", false,
+       {},
+       false},
+      {"-fplugin-arg-gbaplugin-verbose=yes",
+       false,
        {"error: '-fplugin-arg-gbaplugin-verbose=yes' is not an option of the plugin; its options "
         "are '-fplugin-arg-gbaplugin-disable=PART' (PART one of volatile, loops, sections, "
         "includes, printf, hints and copies) and '-fplugin-arg-gbaplugin-verbose'"},
-       {}, false},
+       {},
+       false},
       {"-fplugin-arg-gbaplugin-disable", false, {"is not an option of the plugin"}, {}, false},
-      {"-fplugin-arg-gbaplugin-quiet -fplugin-arg-gbaplugin-disable=all", false,
+      {"-fplugin-arg-gbaplugin-quiet -fplugin-arg-gbaplugin-disable=all",
+       false,
        {"'-fplugin-arg-gbaplugin-quiet' is not an option",
         "'-fplugin-arg-gbaplugin-disable=all' names no part"},
-       {}, false},
+       {},
+       false},
   };
   std::string defaultcode;
   for (const auto& c : cases) {
@@ -169,13 +193,14 @@ TEST(PluginOptions, HelpListsTheOptionsAndEveryPart) {
   fs::path dir = scratchfolder();
   writefile(dir / "main.c", "int x;\n");
   int status = -1;
-  std::string out = devkitrun(dir, {{"arm-none-eabi-gcc", "-fplugin=" + devkit +
-                                     "/lib/gba/gbaplugin.so", "-v", "--help", "-S", "-o",
-                                     "main.s", "main.c"}}, &status);
-  std::vector<std::string> help = {"Help for the loaded plugins:", " gbaplugin:",
-                                   "-fplugin-arg-gbaplugin-disable=PART"};
-  for (const char* name : {"volatile", "loops", "sections", "includes", "printf", "hints",
-                           "copies"}) {
+  std::string out = devkitrun(dir,
+                              {{"arm-none-eabi-gcc", "-fplugin=" + devkit + "/lib/gba/gbaplugin.so",
+                                "-v", "--help", "-S", "-o", "main.s", "main.c"}},
+                              &status);
+  std::vector<std::string> help = {
+      "Help for the loaded plugins:", " gbaplugin:", "-fplugin-arg-gbaplugin-disable=PART"};
+  for (const char* name :
+       {"volatile", "loops", "sections", "includes", "printf", "hints", "copies"}) {
     help.push_back(std::string("\n      ") + name + " ");
   }
   help.push_back("-fplugin-arg-gbaplugin-verbose");
@@ -208,21 +233,23 @@ std::string generatedsource(int variants) {
       << " * 2); while (k--) *p++ = k; }\n"
       << "int sum" << n << "(void) { int i, s = 0; for (i = 0; i < " << i % 9 + 1
       << "; i++) s += *(u16 *)0x4000006; return s; }\n"
-      << "void delay" << n << "(int k) { int i, j; for (i = 0; i < k; i++) for (j = 0; j < "
-      << n << "; j++); }\n"
+      << "void delay" << n << "(int k) { int i, j; for (i = 0; i < k; i++) for (j = 0; j < " << n
+      << "; j++); }\n"
       << "void sprite" << n << "(struct oamentry *o, int k) { o[k & 127].attr0 = k; OAM[" << n
       << " & 127].attr1 = k; DISPCNT->mode = " << i % 6 << "; DISPCNT->bg |= 4; }\n"
       << "u32 pick" << n << "(u32 a) { switch (a & 7) { case 0: return *(u32 *)0x4000100;\n"
       << "  case 1: *(u32 *)0x40000D4 = a; break; case 2: return ((u8 *)0xE000000)[a & 0xFFFF];\n"
       << "  case 3: return ram[a & 255]; case 4: buffers[a & 1][a & 1023] = a; break;\n"
       << "  default: vb[a % 38400] = a; } return a * " << n << "u; }\n"
-      << "void copy" << n << "(u16 *dst, const u16 *src, int k) { while (k-- > 0) *dst++ = *src++; }\n"
+      << "void copy" << n
+      << "(u16 *dst, const u16 *src, int k) { while (k-- > 0) *dst++ = *src++; }\n"
       << "u64 mix" << n << "(u64 a, float b, double d) { return a / " << i + 1
       << "u + (u64)(b * d); }\n"
       << "void dma" << n << "(void) { u32 local[4] = { 1, 2, 3, " << n
       << " }; *(u32 *)0x40000D4 = (u32)local;\n"
       << "  *(u32 *)0x40000D8 = 0x6000000; *(u32 *)0x40000DC = 4 | 0x84000000; }\n"
-      << "void jump" << n << "(int x) { static void *labels[] = { &&a, &&b }; goto *labels[x & 1];\n"
+      << "void jump" << n
+      << "(int x) { static void *labels[] = { &&a, &&b }; goto *labels[x & 1];\n"
       << "  a: vb[" << n << "] = 1; return; b: constvb[" << n << "] = 2; }\n"
       << "__attribute__((section(\".iwram\"))) int iwcode" << n << "(int x) { return x * " << n
       << "; }\n"
@@ -231,16 +258,19 @@ std::string generatedsource(int variants) {
       << n << ";\n"
       << "void reverse" << n << "(int k) { u16 tmp[k & 63]; int i; for (i = 0; i < (k & 63); i++)\n"
       << "  tmp[i] = vb[i]; for (i = 0; i < (k & 63); i++) vb[(k & 63) - i - 1] = tmp[i]; }\n"
-      << "void either" << n << "(int x) { u16 *p = x ? (u16 *)0x5000000 : scratch; p[x & 31] = "
-      << n << "; }\n"
-      << "void palette" << n << "(void) { int i; for (i = 0; i < 16; i++) *(u16 *)(0x5000000 + (i << 1)) = i + "
-      << n << "; }\n"
-      << "int recurse" << n << "(int x) { if (x <= 0) return *(volatile u16 *)0x4000130; "
+      << "void either" << n
+      << "(int x) { u16 *p = x ? (u16 *)0x5000000 : scratch; p[x & 31] = " << n << "; }\n"
+      << "void palette" << n
+      << "(void) { int i; for (i = 0; i < 16; i++) *(u16 *)(0x5000000 + (i << 1)) = i + " << n
+      << "; }\n"
+      << "int recurse" << n
+      << "(int x) { if (x <= 0) return *(volatile u16 *)0x4000130; "
          "*(u16 *)0x4000000 = x; return recurse"
       << n << "(x - 1) + helper(x); }\n"
       << "void guarded" << n << "(int x) { int __attribute__((cleanup(release))) guard = x;\n"
       << "  *(u16 *)0x4000000 = guard; *(u16 *)(0x4000000 + x) = helper(x); }\n"
-      << "void barrier" << n << "(int x) { __asm__ volatile(\"\" ::: \"memory\"); *(u16 *)0x4000000 = x; "
+      << "void barrier" << n
+      << "(int x) { __asm__ volatile(\"\" ::: \"memory\"); *(u16 *)0x4000000 = x; "
          "__asm__ volatile(\"@ \" : : \"r\"(x)); }\n";
   }
   // An address whose value fans out through 48 levels of additions: the search for where
@@ -290,8 +320,8 @@ TEST_P(PluginRobustness, EverySourceCompilesWithoutAnInternalError) {
 
 INSTANTIATE_TEST_SUITE_P(Flags, PluginRobustness,
                          ::testing::Values("-O3 -mthumb-interwork -fchecking",
-                                           "-O2 -mthumb -mthumb-interwork -fchecking=2",
-                                           "-Os -g", "-O1", "-O0",
+                                           "-O2 -mthumb -mthumb-interwork -fchecking=2", "-Os -g",
+                                           "-O1", "-O0",
                                            "-O2 -fexceptions -fnon-call-exceptions -fchecking"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            // "-O2 -mthumb" -> "o2_mthumb"
@@ -328,11 +358,11 @@ TEST(PluginBuild, ConfiguringFailsWhenThePluginCannotBeBuilt) {
     fs::path dir = scratchfolder();
     writefile(dir / "g++", "#!/bin/sh\n" + c.fake, true);
     int status = -1;
-    std::string out = devkitrun({},
-                                {{QUORVELGBA_CMAKE, "-S", QUORVELGBA_SOURCE_DIR, "-B",
-                                  (dir / "build").string(), "-DQUORVELGBA_TESTS=OFF",
-                                  "-DQUORVELGBA_PLUGIN_CXX=" + (dir / "g++").string()}},
-                                &status);
+    std::string out =
+        devkitrun({},
+                  {{QUORVELGBA_CMAKE, "-S", QUORVELGBA_SOURCE_DIR, "-B", (dir / "build").string(),
+                    "-DQUORVELGBA_TESTS=OFF", "-DQUORVELGBA_PLUGIN_CXX=" + (dir / "g++").string()}},
+                  &status);
     EXPECT_NE(status, 0) << c.name << "\n" << out;
     // CMake wraps its messages: compare the words.
     std::string text;

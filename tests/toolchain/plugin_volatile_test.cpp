@@ -11,9 +11,7 @@ using namespace pluginfixture;
 
 class PluginVolatile : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(PluginVolatile, AssemblyShowsIt) {
-  checkcompile(GetParam());
-}
+TEST_P(PluginVolatile, AssemblyShowsIt) { checkcompile(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PluginVolatile, ::testing::ValuesIn(compilefixtures("volatile")),
                          [](const ::testing::TestParamInfo<std::string>& info) {
@@ -23,11 +21,10 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, PluginVolatile, ::testing::ValuesIn(compilefi
 class PluginVolatileBoot : public ::testing::TestWithParam<const char*> {};
 
 // The habit works in both boot modes with the plugin, and fails as boot.txt says without it.
-TEST_P(PluginVolatileBoot, WorksAsItsAuthorSawIt) {
-  checkboot(GetParam());
-}
+TEST_P(PluginVolatileBoot, WorksAsItsAuthorSawIt) { checkboot(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, PluginVolatileBoot, ::testing::Values("dmalocal", "deadpixel", "registerhelpers",
+INSTANTIATE_TEST_SUITE_P(Fixtures, PluginVolatileBoot,
+                         ::testing::Values("dmalocal", "deadpixel", "registerhelpers",
                                            "biosframes"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);

@@ -154,8 +154,8 @@ std::string compile(const std::string& source, const std::string& flags, bool pl
 
 int count(const std::string& text, const std::string& pattern) {
   std::regex re(pattern, std::regex::ECMAScript | std::regex::multiline);
-  return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), re),
-                                        std::sregex_iterator()));
+  return static_cast<int>(
+      std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
 }
 
 void expectscans(const std::string& code, const std::vector<scan>& scans, const char* how) {
@@ -217,7 +217,8 @@ void expectnotes(const std::string& out, const std::vector<expectation>& expecte
 
 std::vector<std::string> compilefixtures(const std::string& part) {
   std::vector<std::string> paths;
-  for (const auto& entry : fs::directory_iterator(fs::path(QUORVELGBA_FIXTURES) / "plugin" / part)) {
+  for (const auto& entry :
+       fs::directory_iterator(fs::path(QUORVELGBA_FIXTURES) / "plugin" / part)) {
     if (entry.path().extension() == ".c") {
       paths.push_back(entry.path().string());
     }
@@ -226,9 +227,7 @@ std::vector<std::string> compilefixtures(const std::string& part) {
   return paths;
 }
 
-std::string fixturename(const std::string& path) {
-  return fs::path(path).stem().string();
-}
+std::string fixturename(const std::string& path) { return fs::path(path).stem().string(); }
 
 void checkcompile(const std::string& path) {
   compilefixture f = readfixture(path);
@@ -240,16 +239,16 @@ void checkcompile(const std::string& path) {
   std::string plain =
       f.withoutpart.empty()
           ? compile(f.source, f.flags, false, &out, !f.plainfails)
-          : compile(f.source, f.flags + " -fplugin-arg-gbaplugin-disable=" + f.withoutpart,
-                    true, &out, !f.plainfails);
+          : compile(f.source, f.flags + " -fplugin-arg-gbaplugin-disable=" + f.withoutpart, true,
+                    &out, !f.plainfails);
   expectscans(plain, f.without, "without the plugin");
   if (f.asplain) {
     EXPECT_EQ(with, plain) << "the assembly differs from the plain compiler's";
   } else {
     EXPECT_NE(with, plain) << "the plugin changed nothing";
   }
-  std::string verbose = compile(f.source, f.flags + " -fplugin-arg-gbaplugin-verbose", true,
-                                &out, true);
+  std::string verbose =
+      compile(f.source, f.flags + " -fplugin-arg-gbaplugin-verbose", true, &out, true);
   EXPECT_EQ(verbose, with) << "verbose changes the code";
   expectnotes(out, f.notes);
 }
@@ -401,7 +400,8 @@ void checkboot(const std::string& name) {
   EXPECT_EQ(buildandboot(name, true), "");
   std::string fails = buildandboot(name, false);
   EXPECT_NE(fails.find(m[2]), std::string::npos)
-      << "expected \"" << m[2] << "\" without the plugin, got:\n" << fails;
+      << "expected \"" << m[2] << "\" without the plugin, got:\n"
+      << fails;
   // without-part: PART: TEXT, the same failure with only that part of the plugin off.
   std::regex withoutpart("(^|\\n)without-part: ([a-z]+): ([^\\n]*)");
   for (std::sregex_iterator p(script.begin(), script.end(), withoutpart), end; p != end; ++p) {
@@ -412,7 +412,8 @@ void checkboot(const std::string& name) {
       failed = bootandrun(dir, script);
     }
     EXPECT_NE(failed.find(fault), std::string::npos)
-        << "expected \"" << fault << "\" without the part " << part << ", got:\n" << failed;
+        << "expected \"" << fault << "\" without the part " << part << ", got:\n"
+        << failed;
     // The rest of the plugin alone does not make the difference, and the part does.
     fs::path full = projectcopy(fs::path(QUORVELGBA_FIXTURES) / name);
     std::string with = buildwith(full, {});

@@ -252,9 +252,9 @@ TEST(ToolHint, NamesTheFileThatIsNotCompiled) {
       " is defined in gfx.c, which the link does not take: it does not compile on its own "
       "(gfx.c:1:1: error: unknown type name 'u16'); `#include \"gfx.c\"` in main.c compiles it "
       "with main.c\n";
-  EXPECT_TRUE(inorder(out, {linkstart, "undefined reference to `Sleep'",
-                            "undefined reference to `score'", "`Sleep`" + why, "`score`" + why,
-                            tooltext::objecterrors}))
+  EXPECT_TRUE(
+      inorder(out, {linkstart, "undefined reference to `Sleep'", "undefined reference to `score'",
+                    "`Sleep`" + why, "`score`" + why, tooltext::objecterrors}))
       << out;
   EXPECT_EQ(readfile(dir / "main.map"), "the last good link's report\n");
   EXPECT_EQ(entries(dir), (std::vector<std::string>{"gfx.c", "main.c", "main.map", "main.o"}));

@@ -166,9 +166,9 @@ int main(void)
   std::map<std::string, symbol> table;
   auto gba = run(dir, table);
   if (!gba) return;
-  const placed letters[] = {{'A', 8, 8},    {'B', 96, 96},  {'C', 16, 8},  {'D', 40, 16},
-                            {'E', 0, 32},   {'F', 16, 32},  {'G', 24, 40}, {'H', 120, 64},
-                            {'I', 120, 80}, {'J', 32, 48},  {'K', 8, 136}, {'#', 24, 136},
+  const placed letters[] = {{'A', 8, 8},    {'B', 96, 96}, {'C', 16, 8},  {'D', 40, 16},
+                            {'E', 0, 32},   {'F', 16, 32}, {'G', 24, 40}, {'H', 120, 64},
+                            {'I', 120, 80}, {'J', 32, 48}, {'K', 8, 136}, {'#', 24, 136},
                             {'L', 200, 8}};
   for (const placed& p : letters) EXPECT_EQ(glyphat(*gba, p.x, p.y, p.c, yellow), "");
   EXPECT_EQ(count(*gba, 0, 120, 240, 128, yellow), 0u) << "the erased line";
@@ -204,9 +204,9 @@ int main(void)
   // [2J clears and goes to 0,0; [5;3H is row 5, column 3; [2A up two rows, [3B down three,
   // [2C right two columns, [4D left four (F over D); [s and [u save and restore; [K clears
   // to the end of the row; [31m and [0m (colours) show nothing. Cells are 8 pixels.
-  const placed letters[] = {{'A', 0, 0},    {'B', 24, 40},  {'C', 32, 24},  {'E', 64, 48},
-                            {'F', 40, 48},  {'k', 0, 80},   {'t', 24, 80},  {'G', 160, 96},
-                            {'H', 32, 80},  {'c', 0, 112},  {'u', 8, 112},  {'t', 16, 112},
+  const placed letters[] = {{'A', 0, 0},    {'B', 24, 40}, {'C', 32, 24}, {'E', 64, 48},
+                            {'F', 40, 48},  {'k', 0, 80},  {'t', 24, 80}, {'G', 160, 96},
+                            {'H', 32, 80},  {'c', 0, 112}, {'u', 8, 112}, {'t', 16, 112},
                             {'I', 24, 112}, {'J', 8, 128}};
   for (const placed& p : letters) EXPECT_EQ(glyphat(*gba, p.x, p.y, p.c, yellow), "");
   EXPECT_EQ(count(*gba, 8, 0, 240, 8, yellow), 0u) << "row 0 after A: the cleared text";
@@ -578,14 +578,12 @@ int main(void)
   EXPECT_EQ(gba->read16(0x04000004) & 0x0038, 0x0028);
 }
 
-INSTANTIATE_TEST_SUITE_P(Callers, ToncIrq,
-                         ::testing::Values(irqcase{"thumb", "-mthumb", bootmode::multiboot},
-                                           irqcase{"arm", "-marm", bootmode::multiboot},
-                                           irqcase{"thumbcartridge", "-mthumb",
-                                                   bootmode::cartridge}),
-                         [](const ::testing::TestParamInfo<irqcase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Callers, ToncIrq,
+    ::testing::Values(irqcase{"thumb", "-mthumb", bootmode::multiboot},
+                      irqcase{"arm", "-marm", bootmode::multiboot},
+                      irqcase{"thumbcartridge", "-mthumb", bootmode::cartridge}),
+    [](const ::testing::TestParamInfo<irqcase>& info) { return std::string(info.param.name); });
 
 // key_poll keeps the frame before: a press is one hit and one release however long it is
 // held, the pairs of keys give +1, 0 or -1, and a held key repeats.
@@ -732,11 +730,9 @@ int main(void)
   std::map<std::string, symbol> table;
   auto gba = run(dir, table);
   if (!gba) return;
-  const int32_t expected[] = {0x1111,     0xABCD, 0x1111, 1 + 10 * 5,   0x77777711,
-                              -3,         0x7FFFFFFF, 12, 0x4000,        4096,
-                              -4096,      4,      0,      4,            1,
-                              0x12,       0xFF00, 256 + 1000 * 512,   2048 - 4766 / 16,
-                              1,          0x04030201, 1, 3216,
+  const int32_t expected[] = {0x1111, 0xABCD, 0x1111, 1 + 10 * 5, 0x77777711, -3, 0x7FFFFFFF, 12,
+                              0x4000, 4096, -4096, 4, 0, 4, 1, 0x12, 0xFF00, 256 + 1000 * 512,
+                              2048 - 4766 / 16, 1, 0x04030201, 1, 3216,
                               // Halfway from red to blue, and from white to blue; a channel
                               // goes a + (b - a) * 16 / 32, rounded toward 0.
                               16 | 15 << 10, (31 - 15) | (31 - 15) << 5 | 31 << 10,
@@ -819,10 +815,12 @@ const std::map<std::string, use> uses = {
     {"Div", {"", "sink = Div(7, 2);"}},
     {"ArcTan2", {"", "sink = ArcTan2(1, 1);"}},
     {"DivSafe", {"", "sink = DivSafe(1, 0);"}},
-    {"LZ77UnCompVram", {"static const u32 packed[2] = {0x10 | 4 << 8, 0};",
-                        "LZ77UnCompVram(packed, vid_mem);"}},
-    {"ObjAffineSet", {"", "ObjAffineSource s = {256, 256, 0};"
-                          " ObjAffineSet(&s, &obj_aff_mem[0].pa, 1, 8);"}},
+    {"LZ77UnCompVram",
+     {"static const u32 packed[2] = {0x10 | 4 << 8, 0};", "LZ77UnCompVram(packed, vid_mem);"}},
+    {"ObjAffineSet",
+     {"",
+      "ObjAffineSource s = {256, 256, 0};"
+      " ObjAffineSet(&s, &obj_aff_mem[0].pa, 1, 8);"}},
     {"SoftReset", {"", "if (sink == 12345) SoftReset();"}},
     {"Sqrt", {"", "sink = Sqrt(16);"}},
     {"VBlankIntrDelay", {"", "VBlankIntrDelay(2);"}},
@@ -835,10 +833,11 @@ const std::map<std::string, use> uses = {
     {"memset16", {"", "memset16(pal_bg_mem, CLR_RED, 16);"}},
     {"vid_page", {"", "vid_page[0] = 1;"}},
     {"ASM_BREAK", {"", "ASM_BREAK();"}},
-    {"DMA_TRANSFER", {"static u16 offsets[161];",
-                      "DMA_TRANSFER(&REG_BG0HOFS, &offsets[1], 1, 3, DMA_HDMA);"}},
-    {"GRIT_CPY", {"static const unsigned short palPal[16] = {1}; enum { palPalLen = 32 };",
-                  "GRIT_CPY(pal_bg_mem, palPal);"}},
+    {"DMA_TRANSFER",
+     {"static u16 offsets[161];", "DMA_TRANSFER(&REG_BG0HOFS, &offsets[1], 1, 3, DMA_HDMA);"}},
+    {"GRIT_CPY",
+     {"static const unsigned short palPal[16] = {1}; enum { palPalLen = 32 };",
+      "GRIT_CPY(pal_bg_mem, palPal);"}},
     {"SND_RATE", {"", "REG_SND1FREQ = SFREQ_RESET | SND_RATE(NOTE_A, 0);"}},
     {"bg_aff_default", {"", "REG_BG_AFFINE[2] = bg_aff_default;"}},
     {"bytes2word", {"", "sink = bytes2word(1, 2, 3, 4);"}},
@@ -927,8 +926,7 @@ const std::map<std::string, use> uses = {
     {"txt_init_obj", {"", "txt_init_obj(&oam_mem[0], 0xF200, CLR_YELLOW, 0);"}},
     {"tte_init_con", {"", "tte_init_con();"}},
     {"tte_printf", {"", "tte_printf(\"#{P:8,8}%d\", 1);"}},
-    {"tte_init_se",
-     {"", "tte_init_se(0, BG_CBB(0) | BG_SBB(31), 0, CLR_YELLOW, 14, NULL, NULL);"}},
+    {"tte_init_se", {"", "tte_init_se(0, BG_CBB(0) | BG_SBB(31), 0, CLR_YELLOW, 14, NULL, NULL);"}},
     {"tte_init_chr4c_b4_default", {"", "tte_init_chr4c_b4_default(0, BG_CBB(0) | BG_SBB(31));"}},
     {"tte_set_margins", {"", "tte_set_margins(8, 8, 232, 152);"}},
     {"tte_write", {"", "tte_write(\"#{es;P:8,8}hi\");"}},
@@ -938,14 +936,17 @@ const std::map<std::string, use> uses = {
     {"se_drawg", {"", "tte_set_drawg(se_drawg);"}},
     {"tte_init_bmp_default", {"", "tte_init_bmp_default(3);"}},
     {"tte_init_chr4c",
-     {"", "tte_init_chr4c(0, BG_CBB(0) | BG_SBB(31), 0xF000, 0x0201, CLR_WHITE, &verdana9Font, "
-          "NULL);"}},
+     {"",
+      "tte_init_chr4c(0, BG_CBB(0) | BG_SBB(31), 0xF000, 0x0201, CLR_WHITE, &verdana9Font, "
+      "NULL);"}},
     {"tte_init_se_default", {"", "tte_init_se_default(0, BG_CBB(0) | BG_SBB(31));"}},
     {"tte_set_drawg", {"", "tte_set_drawg(se_drawg);"}},
     {"tte_set_paper", {"", "tte_set_paper(3);"}},
     {"tte_set_special", {"", "tte_set_special(4);"}},
-    {"verdana9Font", {"", "tte_init_se(0, BG_CBB(0) | BG_SBB(31), 0, CLR_WHITE, 0, &verdana9Font, "
-                          "NULL);"}},
+    {"verdana9Font",
+     {"",
+      "tte_init_se(0, BG_CBB(0) | BG_SBB(31), 0, CLR_WHITE, 0, &verdana9Font, "
+      "NULL);"}},
     {"u16", {"", "u16 v = 1; sink = v;"}},
     {"u32", {"", "u32 v = 1; sink = v;"}},
     {"u8", {"", "u8 v = 1; sink = v;"}},
@@ -991,10 +992,10 @@ const std::map<std::string, use> uses = {
 
 // The header of each tonc module.
 const std::map<std::string, std::string> toncheaders = {
-    {"bios", "tonc_bios.h"},   {"core", "tonc_core.h"},     {"input", "tonc_input.h"},
-    {"irq", "tonc_irq.h"},     {"math", "tonc_math.h"},     {"memdef", "tonc_memdef.h"},
+    {"bios", "tonc_bios.h"},     {"core", "tonc_core.h"},   {"input", "tonc_input.h"},
+    {"irq", "tonc_irq.h"},       {"math", "tonc_math.h"},   {"memdef", "tonc_memdef.h"},
     {"memmap", "tonc_memmap.h"}, {"oam", "tonc_oam.h"},     {"text", "tonc_text.h"},
-    {"tte", "tonc_tte.h"},     {"types", "tonc_types.h"},   {"video", "tonc_video.h"},
+    {"tte", "tonc_tte.h"},       {"types", "tonc_types.h"}, {"video", "tonc_video.h"},
 };
 
 // The program of `uses` for `rows`, each row's use in a function of its own, all of them
@@ -1003,16 +1004,16 @@ std::string program(const std::vector<apirow>& rows, const std::string& header) 
   std::string top, body;
   for (size_t i = 0; i < rows.size(); ++i) {
     auto written = uses.find(rows[i].identifier);
-    std::string use = written != uses.end() ? written->second.body
-                                            : "sink = " + rows[i].identifier + ";";
+    std::string use =
+        written != uses.end() ? written->second.body : "sink = " + rows[i].identifier + ";";
     // From the types' header alone, a type whose use needs the other headers is sized.
     if (header == "tonc_types.h" &&
         (use.find("REG_") != std::string::npos || use.find("_mem") != std::string::npos ||
          use.find("CLR_") != std::string::npos))
       use = "sink = sizeof(" + rows[i].identifier + ");";
     if (written != uses.end()) top += std::string(written->second.top) + "\n";
-    top += "/* " + rows[i].identifier + " */ static void use" + std::to_string(i) +
-           "(void) { " + use + " }\n";
+    top += "/* " + rows[i].identifier + " */ static void use" + std::to_string(i) + "(void) { " +
+           use + " }\n";
     body += "\tuse" + std::to_string(i) + "();\n";
   }
   return "#include <" + header + ">\nvolatile unsigned long sink;\n" +

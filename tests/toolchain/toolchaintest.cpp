@@ -28,8 +28,7 @@ std::vector<std::unique_ptr<tempfolder>> scratch;
 }  // namespace
 
 const std::string devkit = drivec + "/devkitadv";
-const std::string multibootobj =
-    devkit + "/lib/gcc-lib/arm-agb-elf/3.2.2/include/gba_multiboot.o";
+const std::string multibootobj = devkit + "/lib/gcc-lib/arm-agb-elf/3.2.2/include/gba_multiboot.o";
 
 fs::path scratchfolder() {
   scratch.push_back(std::make_unique<tempfolder>("quorvelgba-toolchain"));
@@ -170,8 +169,7 @@ void expectvalidheader(const std::vector<unsigned char>& image) {
 fs::path buildok(const std::string& name) {
   fs::path dir = fixture(name);
   std::string out = runtool(dir);
-  EXPECT_TRUE(inorder(out, {tooltext::compiled,
-                            tooltext::linked, tooltext::imaged}));
+  EXPECT_TRUE(inorder(out, {tooltext::compiled, tooltext::linked, tooltext::imaged}));
   EXPECT_EQ(out.find("Please fix"), std::string::npos) << out;
   fs::path image = dir / "main.gba";
   EXPECT_TRUE(fs::exists(image)) << out;
@@ -201,8 +199,8 @@ const char* modename(bootmode mode) {
 }
 
 void expectfeatures(gbarun& gba, const char* how) {
-  const char* checks[] = {".data", ".bss", "sprintf", "malloc", "memcpy", "division",
-                          "IWRAM code", "constructor"};
+  const char* checks[] = {".data",  ".bss",     "sprintf",    "malloc",
+                          "memcpy", "division", "IWRAM code", "constructor"};
   EXPECT_EQ(gba.read16(0x04000000), 0x0403) << how;
   for (int i = 0; i < 8; ++i) {
     unsigned x = 4 + i * 29 + 10, y = 18;

@@ -33,8 +33,8 @@ TEST(DebugInformation, ChangesNeitherCodeNorImage) {
     bool built = true;
     for (int g0 = 0; g0 < 2 && built; ++g0) {
       const std::string tag = name + (g0 ? "-g0" : "-g");
-      std::vector<std::string> compile = {gcc, "-c", "-O3", "-mthumb-interwork", "-w",
-                                          sources[i].string(), "-o", tag + ".o"};
+      std::vector<std::string> compile = {
+          gcc, "-c", "-O3", "-mthumb-interwork", "-w", sources[i].string(), "-o", tag + ".o"};
       if (g0) compile.push_back("-g0");
       out = devkitrun(work,
                       {compile,

@@ -60,8 +60,9 @@ const char* const anchor = "the anchor of the globals a changed function reads";
 const char* const shared = "a global that a wait reads: volatile, and laid out as volatile";
 // The plugin sends a printf or scanf call whose format needs no floating point to the C
 // library's integer formatter.
-const char* const formatter = "a printf or scanf call whose format needs no floating point: "
-                              "it calls the integer formatter";
+const char* const formatter =
+    "a printf or scanf call whose format needs no floating point: "
+    "it calls the integer formatter";
 const std::vector<exception> exceptions = {
     {"20000205-1.c", "main", delay, "f's, whose loop calls f(0), which has no effect"},
     {"20000412-4.c", "f", delay},
@@ -168,9 +169,10 @@ const std::vector<exception> exceptions = {
 // a function not listed.
 std::string row(const std::string& source, const std::string& function, const exception* e) {
   std::string why = "?";
-  for (const auto& [text, name] : {std::pair{delay, "delay"}, std::pair{counter, "counter"},
-                                   std::pair{wait, "wait"}, std::pair{anchor, "anchor"},
-                                   std::pair{shared, "shared"}, std::pair{formatter, "formatter"}}) {
+  for (const auto& [text, name] :
+       {std::pair{delay, "delay"}, std::pair{counter, "counter"}, std::pair{wait, "wait"},
+        std::pair{anchor, "anchor"}, std::pair{shared, "shared"},
+        std::pair{formatter, "formatter"}}) {
     if (e != nullptr && e->why == text) why = name;
   }
   std::string out = "{\"" + source + "\", \"" + function + "\", " + why;

@@ -27,9 +27,9 @@ bool writeall(int fd, const void* data, std::size_t size, off_t offset) {
   const char* bytes = static_cast<const char*>(data);
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t n = offset < 0
-                          ? write(fd, bytes + done, size - done)
-                          : pwrite(fd, bytes + done, size - done, offset + static_cast<off_t>(done));
+    const ssize_t n =
+        offset < 0 ? write(fd, bytes + done, size - done)
+                   : pwrite(fd, bytes + done, size - done, offset + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = EIO;

@@ -1,4 +1,5 @@
-// QuorvelGBA toolchain - the assembler bin/gcc runs: arm-none-eabi-as, its object written beside it first.
+// QuorvelGBA toolchain - the assembler bin/gcc runs: arm-none-eabi-as, its object written beside it
+// first.
 #include <string>
 #include <vector>
 

@@ -52,7 +52,8 @@ bool readsections(const std::vector<unsigned char>& b, sections& s, std::string&
     s.names.push_back(name);
   }
   for (const auto& h : s.headers) {
-    if (get(h, 4, 4) != 8 && (get(h, 16, 4) > b.size() || get(h, 20, 4) > b.size() - get(h, 16, 4))) {
+    if (get(h, 4, 4) != 8 &&
+        (get(h, 16, 4) > b.size() || get(h, 20, 4) > b.size() - get(h, 16, 4))) {
       error = "a section outside the file";
       return false;
     }

@@ -70,8 +70,7 @@ std::string allhere(const std::vector<std::string>& names) {
 }
 
 bool csource(const std::string& arg) {
-  return arg.size() >= 2 && arg[arg.size() - 2] == '.' &&
-         (arg.back() == 'c' || arg.back() == 'C');
+  return arg.size() >= 2 && arg[arg.size() - 2] == '.' && (arg.back() == 'c' || arg.back() == 'C');
 }
 
 }  // namespace

@@ -119,9 +119,10 @@ std::vector<std::size_t> debugobjects(const std::vector<std::string>& args) {
 // its input sections' numbers and lays them out in the order of their names' hashes, so
 // the sections the debug information adds to main.o would reorder the stubs and change
 // main.gba. So the program is linked from copies of the objects without their debug
-// sections, which are the objects a compile without -g makes, byte for byte, and then gets the debug sections of a second link of the objects
-// as they are: the same layout, as the stubs come last and keep their size. A step of that
-// second part that fails leaves the program without debug information, and says nothing.
+// sections, which are the objects a compile without -g makes, byte for byte, and then gets the
+// debug sections of a second link of the objects as they are: the same layout, as the stubs come
+// last and keep their size. A step of that second part that fails leaves the program without debug
+// information, and says nothing.
 output::result link(std::vector<std::string> args, std::size_t at, const std::string& elf,
                     const std::string& map) {
   // A partial link keeps its inputs' debug information, relocations and all, as it is.
@@ -135,11 +136,10 @@ output::result link(std::vector<std::string> args, std::size_t at, const std::st
   for (std::size_t i : withdebug) {
     copies.push_back(std::make_unique<scratchfile>(elf));
     const std::string& copy = copies.back()->path();
-    if (copy.empty() ||
-        output::run({"arm-none-eabi-objcopy", "--remove-section=.debug_*",
-                     "--remove-section=.rel.debug_*", args[i], copy},
-                    true)
-                .status != 0)
+    if (copy.empty() || output::run({"arm-none-eabi-objcopy", "--remove-section=.debug_*",
+                                     "--remove-section=.rel.debug_*", args[i], copy},
+                                    true)
+                                .status != 0)
       return output::run(args, true);
     args[i] = copy;
   }

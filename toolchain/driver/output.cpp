@@ -1,4 +1,5 @@
-// QuorvelGBA toolchain - a tool's output made beside it and put in place only when the tool succeeds.
+// QuorvelGBA toolchain - a tool's output made beside it and put in place only when the tool
+// succeeds.
 #include "output.h"
 
 #include "safewrite.h"
@@ -253,8 +254,7 @@ std::size_t outputat(std::vector<std::string>& args, const std::string& longname
     } else if (arg.compare(0, 2, "--") == 0) {
       const std::size_t equals = arg.find('=');
       const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
-      if (longname.empty() || name.size() < shortest ||
-          longname.compare(0, name.size(), name) != 0)
+      if (longname.empty() || name.size() < shortest || longname.compare(0, name.size(), name) != 0)
         continue;
       if (equals != std::string::npos) {
         value = arg.substr(equals + 1);
@@ -298,8 +298,7 @@ std::string usernames(std::string text, const std::string& temp, const std::stri
   return text;
 }
 
-void runinto(const char* name, const char* tool, std::vector<std::string> args,
-             std::size_t at) {
+void runinto(const char* name, const char* tool, std::vector<std::string> args, std::size_t at) {
   result r;
   r.status = 1;
   {

@@ -1,4 +1,5 @@
-// QuorvelGBA toolchain - a tool's output made beside it and put in place only when the tool succeeds.
+// QuorvelGBA toolchain - a tool's output made beside it and put in place only when the tool
+// succeeds.
 //
 // Binutils' tools remove or replace their output file whatever becomes of the run: ld and
 // objcopy delete it when they fail, and all of them replace a read-only file when run as

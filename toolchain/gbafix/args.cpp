@@ -29,8 +29,8 @@ void settext(std::optional<std::string>& field, const char* word, std::size_t si
              const char* name, std::string& error) {
   const char* value = word + 2;
   if (std::strlen(value) > size) {
-    seterror(error, std::string(word) + ": the " + name + " has more than " +
-                        std::to_string(size) + " characters");
+    seterror(error, std::string(word) + ": the " + name + " has more than " + std::to_string(size) +
+                        " characters");
     return;
   }
   field = value;
@@ -58,9 +58,10 @@ std::string usage() {
   const std::string header = std::to_string(headersize);
   return "usage: gbafix [-t<title>] [-c<code>] [-m<maker>] [-r<version>] [--] FILE\n"
          "Fixes the GBA cartridge header of the image FILE in place: writes the header logo\n"
-         "at " + hex(logooffset) + ", " + hex(fixedvalue) + " at " + hex(fixedoffset) +
-         " and the header complement at " + hex(complementoffset) + ". Only the first " +
-         header + " bytes\n"
+         "at " +
+         hex(logooffset) + ", " + hex(fixedvalue) + " at " + hex(fixedoffset) +
+         " and the header complement at " + hex(complementoffset) + ". Only the first " + header +
+         " bytes\n"
          "of FILE are rewritten; its size, its other bytes and its permissions stay as they "
          "are.\n" +
          fieldline("-t<title>", "game title", titleoffset, textvalue(titlesize)) +
@@ -71,7 +72,8 @@ std::string usage() {
          "  --           end of options: the next word is FILE even if it starts with '-'\n"
          "The value follows its option letter in the same word; an empty value clears the\n"
          "field. Fields not named keep their bytes. FILE must be a regular file of at least\n" +
-         header + " bytes with a write permission bit set; a read-only file is refused, even for\n"
+         header +
+         " bytes with a write permission bit set; a read-only file is refused, even for\n"
          "root. Exit status: 0 when the header is fixed or already was, 1 when FILE could\n"
          "not be fixed (it is then left as it was), 2 for a bad command line.\n";
 }

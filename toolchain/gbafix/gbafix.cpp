@@ -133,9 +133,9 @@ int fixfile(const std::string& file, const headerfields& fields) {
   // The header is fixed all the same, as that is gbafix's whole job; but no cartridge
   // holds such an image, and the console cannot address what lies past its ROM.
   if (info.st_size > static_cast<off_t>(gbamemory::rombytes)) {
-    say(stderr, file, "warning: the image is " + std::to_string(info.st_size) +
-                          " bytes long, more than the " + gbamemory::romsize +
-                          " a GBA cartridge holds");
+    say(stderr, file,
+        "warning: the image is " + std::to_string(info.st_size) + " bytes long, more than the " +
+            gbamemory::romsize + " a GBA cartridge holds");
   }
 
   unsigned char original[headersize];
@@ -169,8 +169,9 @@ int fixfile(const std::string& file, const headerfields& fields) {
       report(file, witherror("cannot write the header", error));
     } else {
       int restoring = errno;
-      say(stderr, file, witherror("cannot write the header", error) + "; " +
-                            witherror("restoring the original header failed too", restoring));
+      say(stderr, file,
+          witherror("cannot write the header", error) + "; " +
+              witherror("restoring the original header failed too", restoring));
     }
     return 1;
   }
@@ -183,9 +184,9 @@ int fixfile(const std::string& file, const headerfields& fields) {
     say(stderr, file, witherror("cannot close after writing the header", errno));
     return 1;
   }
-  say(stdout, file, "header fixed (logo at " + hex(logooffset) + ", " + hex(fixedvalue) +
-                        " at " + hex(fixedoffset) + ", complement " + complement + " at " +
-                        hex(complementoffset) + ")");
+  say(stdout, file,
+      "header fixed (logo at " + hex(logooffset) + ", " + hex(fixedvalue) + " at " +
+          hex(fixedoffset) + ", complement " + complement + " at " + hex(complementoffset) + ")");
   return 0;
 }
 

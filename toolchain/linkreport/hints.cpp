@@ -92,8 +92,7 @@ std::vector<std::string> linkhints(const std::string& messages,
       std::string line = "`" + visible(m.symbol) + "` is defined in " + file +
                          " in this folder, which is not compiled: only " + source + " is";
       // An #include line is offered only for a name that one can hold as it is.
-      if (includable(files[i].name))
-        line += "; `#include \"" + file + "\"` in " + source;
+      if (includable(files[i].name)) line += "; `#include \"" + file + "\"` in " + source;
       hints.push_back(line + "\n");
       break;
     }

@@ -181,9 +181,7 @@ hash_set<tree> conditionvariables(const cycle& c) {
     }
     ssa_op_iter iter;
     tree operand;
-    FOR_EACH_SSA_TREE_OPERAND(operand, def, iter, SSA_OP_USE) {
-      work.safe_push(operand);
-    }
+    FOR_EACH_SSA_TREE_OPERAND(operand, def, iter, SSA_OP_USE) { work.safe_push(operand); }
     if (gphi* phi = dyn_cast<gphi*>(def)) {
       for (unsigned i = 0; i < gimple_phi_num_args(phi); ++i) {
         work.safe_push(gimple_phi_arg_def(phi, i));
@@ -255,8 +253,8 @@ kind classify(const cycle& c) {
         bool unused = !lhs || (TREE_CODE(lhs) == SSA_NAME && has_zero_uses(lhs));
         const hash_set<tree>* read = callee ? unit::reads(callee) : nullptr;
         if (callee && unit::noeffect(callee) &&
-            (unused || (TREE_CODE(lhs) == SSA_NAME && !usedoutside(lhs, c) && read &&
-                        read->is_empty()))) {
+            (unused ||
+             (TREE_CODE(lhs) == SSA_NAME && !usedoutside(lhs, c) && read && read->is_empty()))) {
           continue;
         }
         return other;
@@ -329,8 +327,7 @@ bool busywait(const cycle& c, std::vector<gimple*>* loads, std::vector<tree>* va
     gimple* def = SSA_NAME_DEF_STMT(value);
     if (gcall* call = dyn_cast<gcall*>(def)) {
       tree callee = gimple_call_fndecl(call);
-      const hash_set<tree>* read = callee && unit::noeffect(callee) ? unit::reads(callee)
-                                                                     : nullptr;
+      const hash_set<tree>* read = callee && unit::noeffect(callee) ? unit::reads(callee) : nullptr;
       if (!read) {
         return false;
       }
@@ -352,8 +349,8 @@ bool busywait(const cycle& c, std::vector<gimple*>* loads, std::vector<tree>* va
       tree ref = gimple_assign_rhs1(a);
       tree base = get_base_address(ref);
       bool global = base && VAR_P(base) && is_global_var(base);
-      bool constant = base && TREE_CODE(base) == MEM_REF &&
-                      TREE_CODE(TREE_OPERAND(base, 0)) == INTEGER_CST;
+      bool constant =
+          base && TREE_CODE(base) == MEM_REF && TREE_CODE(TREE_OPERAND(base, 0)) == INTEGER_CST;
       if (!global && !constant) {
         return false;
       }
@@ -375,9 +372,7 @@ bool busywait(const cycle& c, std::vector<gimple*>* loads, std::vector<tree>* va
     }
     ssa_op_iter iter;
     tree operand;
-    FOR_EACH_SSA_TREE_OPERAND(operand, def, iter, SSA_OP_USE) {
-      work.safe_push(operand);
-    }
+    FOR_EACH_SSA_TREE_OPERAND(operand, def, iter, SSA_OP_USE) { work.safe_push(operand); }
   }
   if (!waits) {
     return false;
@@ -557,10 +552,11 @@ bool keeploops(function* fn, bool early) {
           }
         }
       }
-      variables.erase(std::remove_if(variables.begin(), variables.end(), [](tree var) {
-                        return !is_global_var(var) || TREE_THIS_VOLATILE(var) ||
-                               TREE_READONLY(var);
-                      }),
+      variables.erase(std::remove_if(variables.begin(), variables.end(),
+                                     [](tree var) {
+                                       return !is_global_var(var) || TREE_THIS_VOLATILE(var) ||
+                                              TREE_READONLY(var);
+                                     }),
                       variables.end());
     }
     bool changed = true;

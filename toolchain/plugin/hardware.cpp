@@ -66,9 +66,7 @@ region classify(unsigned HOST_WIDE_INT address) {
   }
 }
 
-region meet(region a, region b) {
-  return a > b ? a : b;
-}
+region meet(region a, region b) { return a > b ? a : b; }
 
 // Where hardware addresses go between functions (followhardware): the parameters that a
 // direct call passes one, and the globals assigned one at run time, by DECL_UID (GCC may
@@ -112,8 +110,7 @@ region globalpointerregion(tree var) {
 // a hardware address (const u32 timers[] = { 0x4000100, 0x4000104 }).
 region tableregion(tree var) {
   if (!VAR_P(var) || !is_global_var(var) || !TREE_READONLY(var) || !DECL_INITIAL(var) ||
-      TREE_CODE(DECL_INITIAL(var)) != CONSTRUCTOR ||
-      CONSTRUCTOR_NELTS(DECL_INITIAL(var)) == 0) {
+      TREE_CODE(DECL_INITIAL(var)) != CONSTRUCTOR || CONSTRUCTOR_NELTS(DECL_INITIAL(var)) == 0) {
     return plain;
   }
   region r = plain;
@@ -420,9 +417,8 @@ bool hardwarepointers::constant(tree value) {
       case VAR_DECL:
         return globalpointerregion(value) != plain;
       case SSA_NAME: {
-        gassign* def = SSA_NAME_IS_DEFAULT_DEF(value)
-                           ? nullptr
-                           : dyn_cast<gassign*>(SSA_NAME_DEF_STMT(value));
+        gassign* def =
+            SSA_NAME_IS_DEFAULT_DEF(value) ? nullptr : dyn_cast<gassign*>(SSA_NAME_DEF_STMT(value));
         if (!def) {
           return false;
         }
@@ -447,17 +443,11 @@ struct hardwaredataflow {
 
 hardwarepointers::hardwarepointers(function* fn) : flow(new hardwaredataflow{addresses(fn)}) {}
 
-hardwarepointers::~hardwarepointers() {
-  delete flow;
-}
+hardwarepointers::~hardwarepointers() { delete flow; }
 
-bool hardwarepointers::reaches(tree address) const {
-  return flow->where.pointer(address) != plain;
-}
+bool hardwarepointers::reaches(tree address) const { return flow->where.pointer(address) != plain; }
 
-bool hardwarepointers::holds(tree ref) const {
-  return flow->where.reference(ref) != plain;
-}
+bool hardwarepointers::holds(tree ref) const { return flow->where.reference(ref) != plain; }
 
 void registerhardwarepass(const char* pluginname) {
   // Before any optimisation, the rules that cross functions and the BIOS calls (unit.cpp).
@@ -531,8 +521,8 @@ bool displayonly(tree value) {
       found = true;
       continue;
     }
-    gimple* def = TREE_CODE(t) == SSA_NAME && !SSA_NAME_IS_DEFAULT_DEF(t)
-                      ? SSA_NAME_DEF_STMT(t) : nullptr;
+    gimple* def =
+        TREE_CODE(t) == SSA_NAME && !SSA_NAME_IS_DEFAULT_DEF(t) ? SSA_NAME_DEF_STMT(t) : nullptr;
     if (gphi* phi = def ? dyn_cast<gphi*>(def) : nullptr) {
       for (unsigned i = 0; i < gimple_phi_num_args(phi); ++i) {
         work.safe_push(gimple_phi_arg_def(phi, i));

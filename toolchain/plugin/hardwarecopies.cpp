@@ -186,8 +186,7 @@ tree addressof(gimple_stmt_iterator* gsi, tree ref) {
 // Whether `ref` is memory accessed through GCC's own may-alias-anything pointer type,
 // which is what GCC makes of a memcpy or memmove of a few bytes.
 bool foldedcopy(tree ref) {
-  return TREE_CODE(ref) == MEM_REF &&
-         TYPE_REF_CAN_ALIAS_ALL(TREE_TYPE(TREE_OPERAND(ref, 1)));
+  return TREE_CODE(ref) == MEM_REF && TYPE_REF_CAN_ALIAS_ALL(TREE_TYPE(TREE_OPERAND(ref, 1)));
 }
 
 // hardware.cpp's data flow for one function, worked out when a copy first asks: most
@@ -212,9 +211,7 @@ class lazypointers {
 memory pointermemory(lazypointers& where, tree t) {
   return where.get().reaches(t) ? pointerkind(t) : other;
 }
-memory refmemory(lazypointers& where, tree t) {
-  return where.get().holds(t) ? refkind(t) : other;
-}
+memory refmemory(lazypointers& where, tree t) { return where.get().holds(t) ? refkind(t) : other; }
 
 // Replaces `stmt`, an assignment that copies or clears memory, with a call of the library
 // routine that does the same when hardware memory needs it (see needscall):
@@ -222,16 +219,14 @@ memory refmemory(lazypointers& where, tree t) {
 // - a load or store that GCC made of a memcpy or memmove of a few bytes, through a
 //   temporary in memory.
 // Returns whether it did.
-bool makecall(gimple_stmt_iterator* gsi, gassign* stmt, lazypointers& where,
-              bool late) {
+bool makecall(gimple_stmt_iterator* gsi, gassign* stmt, lazypointers& where, bool late) {
   tree lhs = gimple_assign_lhs(stmt);
   tree rhs = gimple_assign_rhs1(stmt);
   tree type = TREE_TYPE(lhs);
   tree size = TYPE_SIZE_UNIT(type);
   bool whole = !is_gimple_reg_type(type);
   bool clear = whole && TREE_CODE(rhs) == CONSTRUCTOR;
-  if (!size || TREE_CODE(size) != INTEGER_CST ||
-      (clear && CONSTRUCTOR_NELTS(rhs) != 0) ||
+  if (!size || TREE_CODE(size) != INTEGER_CST || (clear && CONSTRUCTOR_NELTS(rhs) != 0) ||
       (whole && !clear && !REFERENCE_CLASS_P(rhs) && !DECL_P(rhs)) ||
       (!whole && !foldedcopy(lhs) && !foldedcopy(rhs))) {
     return false;
@@ -295,12 +290,14 @@ bool keepcall(gcall* call, const test& memoryof, bool late) {
     if (from) {
       align = MIN(align, get_pointer_alignment(from));
     }
-    if (!needscall(memoryof(to), from ? memoryof(from) : other, gimple_call_arg(call, 2),
-                   align, late)) {
+    if (!needscall(memoryof(to), from ? memoryof(from) : other, gimple_call_arg(call, 2), align,
+                   late)) {
       return false;
     }
-    note(gimple_location(call), "%qD of hardware memory kept as a call of the C library's "
-         "routine", gimple_call_fndecl(call));
+    note(gimple_location(call),
+         "%qD of hardware memory kept as a call of the C library's "
+         "routine",
+         gimple_call_fndecl(call));
     gimple_call_set_fndecl(call, routinedecl(r));
     return true;
   }
@@ -344,9 +341,10 @@ bool keepcopies(function* fn, bool late, bool* purged) {
 tree keepplaincall(gimple_stmt_iterator* gsi, bool* handled, walk_stmt_info*) {
   *handled = false;
   if (gcall* call = dyn_cast<gcall*>(gsi_stmt(*gsi))) {
-    keepcall(call, [](tree value) {
-      return hardwarepointers::constant(value) ? pointerkind(value) : other;
-    }, false);
+    keepcall(
+        call,
+        [](tree value) { return hardwarepointers::constant(value) ? pointerkind(value) : other; },
+        false);
   }
   return NULL_TREE;
 }
@@ -389,8 +387,7 @@ class copiespass : public gimple_opt_pass {
 }  // namespace
 
 void registerhardwarecopies(const char* pluginname) {
-  static register_pass_info plain = {new plaincopiespass(g), "lower", 1,
-                                     PASS_POS_INSERT_BEFORE};
+  static register_pass_info plain = {new plaincopiespass(g), "lower", 1, PASS_POS_INSERT_BEFORE};
   register_callback(pluginname, PLUGIN_PASS_MANAGER_SETUP, nullptr, &plain);
   // After early inlining, before the constant propagation that folds copies of a size it
   // has just made known.

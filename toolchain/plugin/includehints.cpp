@@ -35,21 +35,22 @@ std::string hint;
 // headers they include, which are found and so never get here): the hint for a missing
 // header of theirs names the library and says so.
 struct library {
-  const char* name;     // "" for the libraries drive C has nothing of
-  const char* main;     // the header that includes what drive C has of it
+  const char* name;  // "" for the libraries drive C has nothing of
+  const char* main;  // the header that includes what drive C has of it
   std::vector<const char*> headers;
   std::vector<const char*> prefixes;
 };
 const library libraries[] = {
     {"tonc", "tonc.h", {"tonc.h"}, {"tonc_"}},
-    {"libgba", "gba.h",
-     {"gba.h", "gba_affine.h", "gba_base.h", "gba_compression.h", "gba_console.h",
-      "gba_dma.h", "gba_input.h", "gba_interrupt.h", "gba_multiboot.h", "gba_sio.h",
-      "gba_sound.h", "gba_sprites.h", "gba_systemcalls.h", "gba_timers.h", "gba_types.h",
-      "gba_video.h", "mappy.h", "BoyScout.h", "xcomms.h", "pcx.h", "mbv2lib.h", "erapi.h"},
+    {"libgba",
+     "gba.h",
+     {"gba.h",       "gba_affine.h",  "gba_base.h",        "gba_compression.h", "gba_console.h",
+      "gba_dma.h",   "gba_input.h",   "gba_interrupt.h",   "gba_multiboot.h",   "gba_sio.h",
+      "gba_sound.h", "gba_sprites.h", "gba_systemcalls.h", "gba_timers.h",      "gba_types.h",
+      "gba_video.h", "mappy.h",       "BoyScout.h",        "xcomms.h",          "pcx.h",
+      "mbv2lib.h",   "erapi.h"},
      {}},
-    {"", "",
-     {"mygba.h", "maxmod.h", "mm_types.h", "AAS.h", "gbfs.h", "krawall.h"}, {}},
+    {"", "", {"mygba.h", "maxmod.h", "mm_types.h", "AAS.h", "gbfs.h", "krawall.h"}, {}},
 };
 
 // The library whose header `name` is, or nullptr.
@@ -127,8 +128,8 @@ bool systemfolder(const std::string& path) {
   if (folder.rfind('/') == 0) {
     return true;
   }
-  static const char* const trees[] = {"/usr/", "/etc/", "/opt/", "/var/lib/", "/lib/",
-                                      "/proc/", "/sys/", "/dev/", "/run/", "/boot/"};
+  static const char* const trees[] = {"/usr/",  "/etc/", "/opt/", "/var/lib/", "/lib/",
+                                      "/proc/", "/sys/", "/dev/", "/run/",     "/boot/"};
   for (const char* tree : trees) {
     if (folder.compare(0, strlen(tree), tree) == 0) {
       return true;
@@ -199,11 +200,10 @@ const char* missingheader(cpp_reader* reader, const char* header, cpp_dir** dir)
     hint = name + " is in " + visible(folder) + ": copy it beside " + visible(file) +
            (angled && includable(header) ? quoted : "");
   } else if (const library* lib = librarysheader(parts.back())) {
-    hint = name +
-           (*lib->name ? std::string(" belongs to ") + lib->name +
-                             ", of which this toolchain has only part: " + lib->main +
-                             " and the headers it includes"
-                       : std::string(" belongs to a library this toolchain does not have"));
+    hint = name + (*lib->name ? std::string(" belongs to ") + lib->name +
+                                    ", of which this toolchain has only part: " + lib->main +
+                                    " and the headers it includes"
+                              : std::string(" belongs to a library this toolchain does not have"));
   } else {
     hint.clear();
   }

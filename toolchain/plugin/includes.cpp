@@ -34,8 +34,8 @@ extern cpp_reader* parse_in __attribute__((weak));
 
 namespace {
 
-typedef void (*includecallback)(cpp_reader*, location_t, const unsigned char*, const char*,
-                                int, const cpp_token**);
+typedef void (*includecallback)(cpp_reader*, location_t, const unsigned char*, const char*, int,
+                                const cpp_token**);
 
 includecallback nextinclude;
 missing_header_cb nextmissing;
@@ -59,9 +59,7 @@ std::string join(const std::string& folder, const std::string& name) {
   return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-bool isa(const std::string& path, bool file) {
-  return file ? isfile(path) : isfolder(path);
-}
+bool isa(const std::string& path, bool file) { return file ? isfile(path) : isfolder(path); }
 
 // Collects into `found` (up to two) the paths under `folder` that spell `parts[i..]`,
 // each part taken exactly when it exists so and else in any case.
@@ -140,8 +138,9 @@ const char* missingheader(cpp_reader* reader, const char* header, cpp_dir** dir)
       return xstrdup(found[0].c_str());
     }
     if (found.size() > 1) {
-      cpp_error_with_line(reader, CPP_DL_ERROR, includeline, 0, "two files match \"%s\" when case is ignored: %s and %s",
-                header, found[0].c_str(), found[1].c_str());
+      cpp_error_with_line(reader, CPP_DL_ERROR, includeline, 0,
+                          "two files match \"%s\" when case is ignored: %s and %s", header,
+                          found[0].c_str(), found[1].c_str());
       return nullptr;
     }
   }
@@ -162,9 +161,7 @@ cpp_callbacks* preprocessorcallbacks() {
   return callbacks;
 }
 
-bool includeangled() {
-  return angled;
-}
+bool includeangled() { return angled; }
 
 std::string includingfile(cpp_reader* reader) {
   if (cpp_buffer* buffer = cpp_get_buffer(reader)) {

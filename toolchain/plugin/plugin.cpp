@@ -43,8 +43,10 @@ constexpr partinfo parts[] = {
     {part::sections, "sections", "variables may share the code sections .iwram and .ewram",
      registersections},
     {part::includes, "includes", "includes are found as on Windows", registerincludes},
-    {part::formats, "printf", "printf and scanf calls that need no floating point use the "
-     "integer formatter", registerprintf},
+    {part::formats, "printf",
+     "printf and scanf calls that need no floating point use the "
+     "integer formatter",
+     registerprintf},
     {part::hints, "hints", "a missing header's error says where the header is",
      registerincludehints},
     {part::copies, "copies", "copies and fills of hardware memory use the widths it takes",
@@ -85,27 +87,29 @@ bool readoption(const char* name, const plugin_argument& arg) {
         return true;
       }
     }
-    error("%<-fplugin-arg-%s-disable=%s%> names no part of the plugin; its parts are %s",
-          name, arg.value, partlist().c_str());
+    error("%<-fplugin-arg-%s-disable=%s%> names no part of the plugin; its parts are %s", name,
+          arg.value, partlist().c_str());
     return false;
   }
   std::string given = std::string("-fplugin-arg-") + name + "-" + arg.key;
   if (arg.value) {
     given += std::string("=") + arg.value;
   }
-  error("%qs is not an option of the plugin; its options are %<-fplugin-arg-%s-disable=PART%> "
-        "(PART one of %s) and %<-fplugin-arg-%s-verbose%>",
-        given.c_str(), name, partlist().c_str(), name);
+  error(
+      "%qs is not an option of the plugin; its options are %<-fplugin-arg-%s-disable=PART%> "
+      "(PART one of %s) and %<-fplugin-arg-%s-verbose%>",
+      given.c_str(), name, partlist().c_str(), name);
   return false;
 }
 
 // What `gcc --help -fplugin=...` shows of the plugin: its options and its parts.
 std::string help(const char* name) {
-  std::string text = std::string("-fplugin-arg-") + name + "-disable=PART  turn the part PART "
+  std::string text = std::string("-fplugin-arg-") + name +
+                     "-disable=PART  turn the part PART "
                      "off; the parts are:\n";
   for (const partinfo& p : parts) {
-    text += std::string("  ") + p.name + std::string(10 - strlen(p.name), ' ') + p.description +
-            "\n";
+    text +=
+        std::string("  ") + p.name + std::string(10 - strlen(p.name), ' ') + p.description + "\n";
   }
   text += std::string("-fplugin-arg-") + name + "-verbose  a note at the line of every change";
   return text;
@@ -113,13 +117,9 @@ std::string help(const char* name) {
 
 }  // namespace
 
-bool enabled(part p) {
-  return !disabled[static_cast<size_t>(p)];
-}
+bool enabled(part p) { return !disabled[static_cast<size_t>(p)]; }
 
-bool verbose() {
-  return verbosenotes;
-}
+bool verbose() { return verbosenotes; }
 
 void note(location_t where, const char* format, ...) {
   if (!verbosenotes) {

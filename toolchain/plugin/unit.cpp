@@ -34,10 +34,10 @@ namespace {
 
 // What one function of the file does, as far as the rules need it.
 struct facts {
-  std::set<tree> stores;   // the globals it stores, and with calls (after closure) its callees'
-  hash_set<tree> reads;    // the globals it reads itself
+  std::set<tree> stores;      // the globals it stores, and with calls (after closure) its callees'
+  hash_set<tree> reads;       // the globals it reads itself
   std::vector<tree> callees;  // the functions of the file it calls directly
-  bool effect = false;     // a store through a pointer, an asm, a volatile access, a call out
+  bool effect = false;        // a store through a pointer, an asm, a volatile access, a call out
 };
 
 std::map<tree, facts> functions;
@@ -165,9 +165,7 @@ void functionsin(tree init, std::set<tree>* fns) {
   if (TREE_CODE(init) == CONSTRUCTOR) {
     unsigned i;
     tree value;
-    FOR_EACH_CONSTRUCTOR_VALUE(CONSTRUCTOR_ELTS(init), i, value) {
-      functionsin(value, fns);
-    }
+    FOR_EACH_CONSTRUCTOR_VALUE(CONSTRUCTOR_ELTS(init), i, value) { functionsin(value, fns); }
     return;
   }
   STRIP_NOPS(init);
@@ -186,8 +184,8 @@ bool handlerslot(tree ref) {
   for (int i = 0; i < 8 && TREE_CODE(address) == SSA_NAME && !SSA_NAME_IS_DEFAULT_DEF(address);
        ++i) {
     gassign* def = dyn_cast<gassign*>(SSA_NAME_DEF_STMT(address));
-    if (!def || !(gimple_assign_single_p(def) ||
-                  CONVERT_EXPR_CODE_P(gimple_assign_rhs_code(def)))) {
+    if (!def ||
+        !(gimple_assign_single_p(def) || CONVERT_EXPR_CODE_P(gimple_assign_rhs_code(def)))) {
       return false;
     }
     address = gimple_assign_rhs1(def);
@@ -470,8 +468,7 @@ void registerpass(const char* pluginname) {
   }
   registered = true;
   // After every function is in SSA form, before the first of them is optimised.
-  static register_pass_info info = {new unitpass(g), "opt_local_passes", 1,
-                                    PASS_POS_INSERT_BEFORE};
+  static register_pass_info info = {new unitpass(g), "opt_local_passes", 1, PASS_POS_INSERT_BEFORE};
   register_callback(pluginname, PLUGIN_PASS_MANAGER_SETUP, nullptr, &info);
 }
 
