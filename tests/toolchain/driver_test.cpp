@@ -973,6 +973,7 @@ TEST(Driver, MainElfCarriesMainCsLinesAndNothingElseChanges) {
                            "stdio", "waits", "delayloop", "oldstyle"}) {
     SCOPED_TRACE(name);
     std::map<std::string, std::vector<unsigned char>> image, code;
+    std::map<std::string, fs::perms> elfmode;
     fs::path debugged;
     for (const char* debug : {"", "-g0"}) {
       const fs::path dir = fixture(name);
@@ -989,10 +990,13 @@ TEST(Driver, MainElfCarriesMainCsLinesAndNothingElseChanges) {
       ASSERT_EQ(status, 0) << out;
       image[debug] = readbytes(dir / "main.gba");
       code[debug] = readbytes(dir / "code.o");
+      elfmode[debug] = fs::status(dir / "main.elf").permissions();
       if (!*debug) debugged = dir;
     }
     EXPECT_TRUE(image[""] == image["-g0"]) << "main.gba differs";
     EXPECT_TRUE(code[""] == code["-g0"]) << "main.o's code differs";
+    // ld's mode for a program, not that of the hidden file the debug link is made in.
+    EXPECT_EQ(static_cast<int>(elfmode[""]), static_cast<int>(elfmode["-g0"])) << "main.elf's mode";
     int status = -1;
     const std::string lines = devkitrun(
         debugged, {{"arm-none-eabi-objdump", "--dwarf=decodedline", "main.elf"}}, &status);

@@ -160,9 +160,12 @@ output::result link(std::vector<std::string> args, std::size_t at, const std::st
   if (output::run(second, true).status != 0) return r;
   std::vector<unsigned char> program, debug, both;
   std::string error;
+  // The program takes the mode ld gave the first link's output, not the scratch file's.
+  struct stat made;
   if (readwhole(args[at], program, error) && readwhole(full.path(), debug, error) &&
       withdebugsections(program, debug, both, error) &&
-      overwrite(full.path(), both.data(), both.size())) {
+      overwrite(full.path(), both.data(), both.size()) && stat(args[at].c_str(), &made) == 0 &&
+      chmod(full.path().c_str(), made.st_mode & 07777) == 0) {
     rename(full.path().c_str(), args[at].c_str());
   }
   return r;
